@@ -1,0 +1,82 @@
+#pragma once
+// A retained pixel surface: (0, 0) top left, y grows downwards, pixels kept until cleared
+// or resized. Colours at this interface are 0x00BBGGRR (red in the low byte); the image
+// underneath is a 32-bit QImage, and the conversion happens only here.
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+enum class LineStyle { Solid, Dashed, Dotted };
+enum class DrawMode { Normal, Invert };
+enum class RasterOp { SrcCopy, SrcAnd };
+
+class Surface {
+ public:
+  Surface(int widthPx = 1, int heightPx = 1, uint32_t backColor = 0xFFFFFF);
+
+  int Width() const;
+  int Height() const;
+  // New size, filled with the background colour; callers redraw afterwards.
+  void SetSize(int widthPx, int heightPx);
+  void Clear();
+
+  void SetBackColor(uint32_t bgr);
+  uint32_t BackColor() const;
+  void SetForeColor(uint32_t bgr);  // pen and text
+  uint32_t ForeColor() const;
+  void SetLineStyle(LineStyle style);
+  LineStyle GetLineStyle() const;
+  void SetDrawMode(DrawMode mode);
+  DrawMode GetDrawMode() const;
+
+  void SetFontName(const QString& name);
+  QString FontName() const;
+  void SetFontSize(double points);  // points at 96 dpi
+  double FontSize() const;
+  void SetItalic(bool italic);
+  bool Italic() const;
+
+  // MoveToEx / LineTo: one pixel wide, foreground colour, line style and draw mode,
+  // the end point not painted; LineTo leaves the pen at its end point.
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Line(int x1, int y1, int x2, int y2);  // MoveTo then LineTo
+
+  // Text at the current text position: top-left anchored, transparent background,
+  // foreground colour; the position then moves down one text line (x unchanged).
+  void SetTextPosition(int x, int y);
+  int TextX() const;
+  int TextY() const;
+  void PrintText(const QString& text);
+  // A number item: a blank before it (the place of a sign) and a blank after it.
+  static QString NumberItem(double value);
+  int TextLineHeight() const;
+
+  // 0x00BBGGRR at (x, y), or -1 outside the surface.
+  int64_t Pixel(int x, int y) const;
+  void SetPixel(int x, int y, uint32_t bgr);
+
+  const QImage& Image() const { return m_image; }
+  QImage& Image() { return m_image; }
+  // Uncompressed 24-bit BMP of the whole surface; on failure false and the reason.
+  bool SaveBmp(const QString& path, std::string* error = nullptr) const;
+
+ private:
+  QImage m_image;
+  uint32_t m_backColor;
+  uint32_t m_foreColor = 0;
+  LineStyle m_lineStyle = LineStyle::Solid;
+  DrawMode m_drawMode = DrawMode::Normal;
+  QFont m_font;
+  int m_penX = 0, m_penY = 0;
+  int m_textX = 0, m_textY = 0;
+  long m_patternPhase = 0;  // keeps a dash pattern running along a polyline
+};
+
+// Copies a w x h rectangle from (sx, sy) of src to (dx, dy) of dst. SrcCopy replaces,
+// SrcAnd ANDs each colour channel. Clipped at the edges of both surfaces: nothing outside
+// either is read or written.
+void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,
+            RasterOp op);
