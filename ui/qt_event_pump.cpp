@@ -1,0 +1,5 @@
+#include "qt_event_pump.h"
+
+#include <QCoreApplication>
+
+void QtEventPump::ProcessPendingEvents() { QCoreApplication::processEvents(); }
