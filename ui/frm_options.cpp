@@ -1,0 +1,123 @@
+#include "frm_options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "options_host.h"
+#include "trace_colours.h"
+
+namespace {
+
+constexpr int DialogWidthPx = 330;
+constexpr int DialogHeightPx = 200;
+
+void SelectColour(QComboBox* list, uint32_t bgr) {
+  if (std::optional<int> index = TraceColourIndex(bgr); index && *index < list->count()) {
+    list->setCurrentIndex(*index);
+  }
+}
+
+uint32_t SelectedColour(const QComboBox* list) {
+  return TraceColourByName(list->currentText().toStdString()).value_or(0);
+}
+
+}  // namespace
+
+QPoint OptionsDialogTopLeft(const QRect& mainFrame, int dialogHeight) {
+  if (mainFrame.top() > dialogHeight) return {mainFrame.left(), mainFrame.top() - dialogHeight};
+  return {mainFrame.left(), mainFrame.top() + mainFrame.height()};
+}
+
+FrmOptions::FrmOptions(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setWindowTitle("Kestrava Options");
+  setFixedSize(DialogWidthPx, DialogHeightPx);
+  BuildControls();
+  ConnectControls();
+}
+
+void FrmOptions::BuildControls() {
+  FraCapture = new QGroupBox("Capture to:", this);
+  FraCapture->setGeometry(8, 6, 150, 150);
+  OptClip = new QRadioButton("Clipboard", FraCapture);
+  OptClip->setGeometry(10, 20, 130, 20);
+  OptClip->setChecked(true);
+  OptBit = new QRadioButton("Bitmap File", FraCapture);
+  OptBit->setGeometry(10, 44, 130, 20);
+  LblNote = new QLabel("Note:  If possible, always stop analysis before capturing. ", FraCapture);
+  LblNote->setGeometry(10, 70, 132, 70);
+  LblNote->setWordWrap(true);
+  LblNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  FraVisuals = new QGroupBox("Visuals:", this);
+  FraVisuals->setGeometry(166, 6, 156, 150);
+  LblFreeColor = new QLabel("FreeRun Color", FraVisuals);
+  LblFreeColor->setGeometry(10, 16, 136, 16);
+  CmbFreeColor = new QComboBox(FraVisuals);
+  CmbFreeColor->setGeometry(10, 32, 136, 22);
+  LblAvgColor = new QLabel("Average Color", FraVisuals);
+  LblAvgColor->setGeometry(10, 58, 136, 16);
+  CmbAvgColor = new QComboBox(FraVisuals);
+  CmbAvgColor->setGeometry(10, 74, 136, 22);
+  LblGrid = new QLabel("Grid Style", FraVisuals);
+  LblGrid->setGeometry(10, 100, 136, 16);
+  CmbGrid = new QComboBox(FraVisuals);
+  CmbGrid->setGeometry(10, 116, 136, 22);
+
+  ChkOnTop = new QCheckBox("Stay on Top", this);
+  ChkOnTop->setGeometry(12, 168, 100, 22);
+  OKButton = new QPushButton("OK", this);
+  OKButton->setGeometry(120, 167, 64, 24);
+  CmdApply = new QPushButton("Apply", this);
+  CmdApply->setGeometry(189, 167, 64, 24);
+  CancelButton = new QPushButton("Cancel", this);
+  CancelButton->setGeometry(258, 167, 64, 24);
+}
+
+void FrmOptions::ConnectControls() {
+  connect(CmbFreeColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColourListChanged);
+  connect(CmbAvgColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColourListChanged);
+  connect(OKButton, &QPushButton::clicked, this, &FrmOptions::OnOk);
+  connect(CmdApply, &QPushButton::clicked, this, &FrmOptions::ApplyOptions);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void FrmOptions::OnColourListChanged() {
+  const int avgIndex = AverageIndexAfterChange(CmbFreeColor->currentIndex(),
+                                               CmbAvgColor->currentIndex(), CmbAvgColor->count());
+  // Re-enters once through the average list's change, which then finds the lists different.
+  CmbAvgColor->setCurrentIndex(avgIndex);
+}
+
+void FrmOptions::Present(const QRect& mainFrame, const AnalyzerState& stored) {
+  move(OptionsDialogTopLeft(mainFrame, frameGeometry().height()));
+  ChkOnTop->setChecked(stored.ontop);
+  SelectColour(CmbFreeColor, stored.FreeColor);
+  SelectColour(CmbAvgColor, stored.AvgColor);
+  (stored.bitcopy ? OptBit : OptClip)->setChecked(true);
+  show();
+}
+
+void FrmOptions::ApplyOptions() {
+  if (m_host == nullptr) return;
+  AnalyzerState& state = m_host->State();
+  state.ontop = ChkOnTop->isChecked();
+  state.bitcopy = OptBit->isChecked();
+  m_host->ChkOnTop();
+  m_host->SetGridStyle(GridStyleFromName(CmbGrid->currentText().toStdString()));
+  state.FreeColor = SelectedColour(CmbFreeColor);
+  m_host->SetFreeLabelColor(state.FreeColor);
+  state.AvgColor = SelectedColour(CmbAvgColor);
+  m_host->SetAvgLabelColor(state.AvgColor);
+  m_host->RedrawAll();
+}
+
+void FrmOptions::OnOk() {
+  ApplyOptions();
+  hide();
+  if (m_host != nullptr) m_host->FocusMainWindow();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The options dialog: trace colours, grid style, capture target and stay-on-top. Created
+// hidden once and kept; its controls keep their state between showings. The three lists are
+// filled by the main window (TraceColours twice, GridStyleNames once).
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+
+#include "analyzer_state.h"
+
+class OptionsHost;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// Top left of the dialog on the screen: at the main window's left edge, directly above it when
+// the main window's top is greater than the dialog's height, otherwise directly below it.
+QPoint OptionsDialogTopLeft(const QRect& mainFrame, int dialogHeight);
+
+class FrmOptions : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FrmOptions(QWidget* parent = nullptr);
+
+  // The host receives the applied choices; without one, Apply changes nothing.
+  void SetHost(OptionsHost* host) { m_host = host; }
+
+  // The Options command: place beside the main window (its frame on the screen), preset the
+  // check box, both colour lists and the capture choice from the stored values, show modeless.
+  // The grid list is not preset: it keeps its last selection, also a cancelled one.
+  void Present(const QRect& mainFrame, const AnalyzerState& stored);
+
+  // OK and Apply: store the choices in the host, apply stay-on-top, grid style and colours,
+  // and redraw.
+  void ApplyOptions();
+
+  QGroupBox* FraCapture;
+  QRadioButton* OptClip;
+  QRadioButton* OptBit;
+  QLabel* LblNote;
+  QGroupBox* FraVisuals;
+  QLabel* LblFreeColor;
+  QComboBox* CmbFreeColor;
+  QLabel* LblAvgColor;
+  QComboBox* CmbAvgColor;
+  QLabel* LblGrid;
+  QComboBox* CmbGrid;
+  QCheckBox* ChkOnTop;
+  QPushButton* OKButton;
+  QPushButton* CmdApply;
+  QPushButton* CancelButton;
+
+ private:
+  void BuildControls();
+  void ConnectControls();
+  void OnColourListChanged();
+  void OnOk();
+
+  OptionsHost* m_host = nullptr;
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include "clipboard.h"
+
+// The application's QClipboard; needs a running QGuiApplication.
+class QtClipboard : public Clipboard {
+ public:
+  void SetImage(const QImage& image) override;
+};

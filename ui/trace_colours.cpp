@@ -1,0 +1,26 @@
+#include "trace_colours.h"
+
+std::optional<int> TraceColourIndex(uint32_t bgr) {
+  for (int i = 0; i < static_cast<int>(TraceColours.size()); ++i) {
+    if (TraceColours[i].bgr == bgr) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> TraceColourByName(std::string_view name) {
+  for (const TraceColour& colour : TraceColours) {
+    if (colour.name == name) return colour.bgr;
+  }
+  return std::nullopt;
+}
+
+LineStyle GridStyleFromName(std::string_view name) {
+  if (name == "Dashed") return LineStyle::Dashed;
+  if (name == "Dotted") return LineStyle::Dotted;
+  return LineStyle::Solid;
+}
+
+int AverageIndexAfterChange(int freeIndex, int avgIndex, int count) {
+  if (count <= 1 || freeIndex < 0 || freeIndex != avgIndex) return avgIndex;
+  return (avgIndex + 1) % count;
+}
