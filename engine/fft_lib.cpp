@@ -1,0 +1,105 @@
+#include "fft_lib.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// FFTW's planner is not thread-safe; only plan execution is.
+std::mutex& PlannerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+float* AllocateFloats(int n) { return static_cast<float*>(fftwf_malloc(sizeof(float) * n)); }
+
+// Plans and aligned scratch for one size. The real-input plan, with the upper half filled by
+// conjugate symmetry, measured faster than a split-format complex plan; the complex plan serves
+// an input whose imaginary part is not all zero.
+class TransformCache {
+ public:
+  TransformCache() = default;
+  TransformCache(const TransformCache&) = delete;
+  TransformCache& operator=(const TransformCache&) = delete;
+  ~TransformCache() { Release(); }
+
+  void EnsureSize(int n) {
+    if (n == m_size) return;
+    Release();
+    m_size = n;
+    m_realIn = AllocateFloats(n);
+    m_imagIn = AllocateFloats(n);
+    m_realOut = AllocateFloats(n);
+    m_imagOut = AllocateFloats(n);
+    const fftw_iodim dim{n, 1, 1};
+    const unsigned flags = FFTW_ESTIMATE | FFTW_PRESERVE_INPUT;
+    std::lock_guard lock(PlannerMutex());
+    m_realPlan =
+        fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, m_realIn, m_realOut, m_imagOut, flags);
+    m_complexPlan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, m_realIn, m_imagIn, m_realOut,
+                                              m_imagOut, flags);
+  }
+
+  void Transform(const float* realIn, const float* imagIn, float* realOut, float* imagOut) {
+    const size_t bytes = sizeof(float) * static_cast<size_t>(m_size);
+    std::memcpy(m_realIn, realIn, bytes);
+    if (IsAllZero(imagIn)) {
+      fftwf_execute(m_realPlan);
+      WriteSymmetricOutput(realOut, imagOut);
+      return;
+    }
+    std::memcpy(m_imagIn, imagIn, bytes);
+    fftwf_execute(m_complexPlan);
+    std::memcpy(realOut, m_realOut, bytes);
+    std::memcpy(imagOut, m_imagOut, bytes);
+  }
+
+ private:
+  bool IsAllZero(const float* values) const {
+    // Both zeros count: -0.0 and +0.0 contribute nothing to the transform.
+    return std::all_of(values, values + m_size, [](float v) { return v == 0.0f; });
+  }
+
+  // The real-input plan writes bins 0 .. n/2; bin n - k is the conjugate of bin k.
+  void WriteSymmetricOutput(float* realOut, float* imagOut) const {
+    const int half = m_size / 2;
+    std::memcpy(realOut, m_realOut, sizeof(float) * static_cast<size_t>(half + 1));
+    std::memcpy(imagOut, m_imagOut, sizeof(float) * static_cast<size_t>(half + 1));
+    for (int k = half + 1; k < m_size; ++k) {
+      realOut[k] = m_realOut[m_size - k];
+      imagOut[k] = -m_imagOut[m_size - k];
+    }
+  }
+
+  void Release() {
+    if (m_size == 0) return;
+    {
+      std::lock_guard lock(PlannerMutex());
+      fftwf_destroy_plan(m_realPlan);
+      fftwf_destroy_plan(m_complexPlan);
+    }
+    for (float* buffer : {m_realIn, m_imagIn, m_realOut, m_imagOut}) fftwf_free(buffer);
+    m_size = 0;
+  }
+
+  int m_size = 0;
+  float* m_realIn = nullptr;
+  float* m_imagIn = nullptr;
+  float* m_realOut = nullptr;
+  float* m_imagOut = nullptr;
+  fftwf_plan m_realPlan = nullptr;
+  fftwf_plan m_complexPlan = nullptr;
+};
+
+}  // namespace
+
+void fft_float(int n, int /*direction*/, const float* realIn, const float* imagIn, float* realOut,
+               float* imagOut) {
+  if (n < 1) return;
+  thread_local TransformCache cache;
+  cache.EnsureSize(n);
+  cache.Transform(realIn, imagIn, realOut, imagOut);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The per-slice computation that every source shares: window, transform, levels in dB with a
+// floor, and the running long-term average.
+#include "analyzer_state.h"
+
+// 20 log10(2^-16): the lowest level a bin reads.
+inline constexpr float FloorDb = -96.3296f;
+
+// AmpScale of the live sources, 2 / (n * 3276.8): 0 dB is an amplitude of 3276.8.
+float LiveAmpScale(int n);
+// AmpScale of file analysis, 2 / (n * 32768): 0 dB is an amplitude of 32768.
+float FileAmpScale(int n);
+
+// Windowed = Samples * WindowCoef, then TransformWindowedSlice. Needs WindowCoef, Samples and
+// the slice arrays at WindowSize elements.
+void AnalyzeSlice(AnalyzerState& state, bool updateAverage);
+
+// For sources that window while reading (file analysis, lab input): transforms Windowed, writes
+// bins 0 .. N/2 - 1 of RealOut as 20 log10(|X| * AmpScale) dB, floored at FloorDb, and, when
+// updateAverage, folds them into AvgSpectrum as (level + SliceCount * avg) / (SliceCount + 1).
+// RealOut(N/2 .. N - 1) keeps the raw transform output. SliceCount is not changed.
+void TransformWindowedSlice(AnalyzerState& state, bool updateAverage);

@@ -1,0 +1,31 @@
+#pragma once
+// Window functions applied to every slice before the transform.
+// All windows are periodic: cosines divide by L, distances are measured from L/2, so
+// w(L/2) = 1 for even L and w(L - 1) differs from w(0). Coefficients are not normalised.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyzer_state.h"
+
+enum class WindowType {
+  Hanning,
+  Hamming,
+  Boxcar,
+  Bartlett,
+  Blackman,
+  HarrisNuttall,
+  Gaussian,
+  Poisson
+};
+
+// Exact, case-sensitive match against the list texts ("Harris-Nuttall" for HarrisNuttall).
+std::optional<WindowType> WindowTypeFromName(std::string_view name);
+
+// The eight list texts in list order.
+const std::vector<std::string>& WindowTypeNames();
+
+// Reallocates WindowCoef to `length` (>= 1) coefficients of the named type, each computed in
+// double and stored as single; an unknown name leaves every coefficient 0. Touches no other field.
+void ComputeWindow(AnalyzerState& state, std::string_view typeName, int length);
