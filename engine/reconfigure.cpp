@@ -1,0 +1,37 @@
+#include "reconfigure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "slice_spectrum.h"
+
+namespace {
+
+double TickSpacingKHz(int windowSize) {
+  if (windowSize == 8192) return 0.5;
+  if (windowSize == 16384) return 0.25;
+  return 1.0;
+}
+
+}  // namespace
+
+int XRangeMaximum(int windowSize, int scopeWidth) {
+  return std::max(1, windowSize / 2 - scopeWidth);
+}
+
+int16_t XRangeBigStep(int windowSize, int sampleRate) {
+  const double binsPerKHz = std::floor(static_cast<double>(windowSize) * 1000.0 / sampleRate);
+  return static_cast<int16_t>(std::nearbyint(binsPerKHz * TickSpacingKHz(windowSize)));
+}
+
+void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces) {
+  AllocateBuffers(state);
+  state.AmpScale = LiveAmpScale(state.WindowSize);
+  state.PlotLeft = static_cast<int16_t>(surfaces.AxisLabel.Width() - surfaces.Scope.Width());
+}
+
+void ResizeFrequencySurfaces(const AnalyzerState& state, const PlotSurfaces& surfaces) {
+  const int bins = state.WindowSize / 2;
+  surfaces.XAxisBuff.SetSize(bins, surfaces.XAxisBuff.Height());
+  surfaces.Grid.SetSize(bins, surfaces.Grid.Height());
+}
