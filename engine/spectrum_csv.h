@@ -1,0 +1,52 @@
+#pragma once
+// The numbers behind a picture of the plot, as CSV text: a header of '#' comment lines, a line
+// of column names, then one row per analysed bin 0 .. N/2 - 1:
+//   bin,frequency_hz,free_run_db,average_db
+// Numbers are written without the locale ('.' is always the decimal point); the single-precision
+// slice levels carry 9 significant digits and the double-precision average 17, so that every
+// value reads back to the same bits. Lines end in '\n'.
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analyzer_state.h"
+
+// Which amplitude scale the levels were computed with, and so what 0 dB means.
+enum class AmplitudeScale {
+  Live,  // 2 / (N x 3276.8): 0 dB is a bin-centred sinusoid of amplitude 3276.8
+  File   // 2 / (N x 32768): 0 dB is a bin-centred sinusoid of amplitude 32768
+};
+
+struct SpectrumCsvInfo {
+  std::string program;   // name and version, e.g. "Kestrava 1.80"
+  std::string dateTime;  // written as given; CsvTimestamp() gives the usual form
+  int32_t sampleRateHz = 0;
+  int32_t windowSize = 0;          // N; the rows are bins 0 .. N/2 - 1
+  std::string windowType;          // e.g. "Hanning"
+  std::string device;              // the live input's name; empty when files were analysed
+  std::vector<std::string> files;  // the analysed files in batch order
+  int32_t slicesAveraged = 0;      // the count the plot shows beside "Slices:"
+  AmplitudeScale scale = AmplitudeScale::Live;
+};
+
+// The comment lines and the column-name line. Control characters in the texts (a newline in a
+// path) become '?', so that a value cannot end its comment line and start a data row.
+std::string SpectrumCsvHeader(const SpectrumCsvInfo& info);
+
+// One row per bin k = 0 .. N/2 - 1 with k x sampleRateHz / N as the frequency (exact for these
+// sizes). Both spans need at least N/2 elements; fewer throw std::invalid_argument.
+std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
+                            std::span<const float> freeRunDb, std::span<const double> averageDb);
+
+// Header and rows from RealOut (the newest slice) and AvgSpectrum (the long-term average); the
+// sample rate and N come from the state, whatever info says.
+std::string SpectrumCsv(const SpectrumCsvInfo& info, const AnalyzerState& state);
+
+// Local time as ISO 8601 with its UTC offset: "2026-12-22T06:05:09+0100".
+std::string CsvTimestamp(std::time_t when);
+
+// The count the plot shows beside "Slices:" after the last averaged frame: SliceCount counts
+// the level held before the run as one slice, so the slices of the run are one fewer.
+int32_t SlicesAveraged(const AnalyzerState& state);
