@@ -1,0 +1,91 @@
+#include "window_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+struct WindowCase {
+  const char* name;
+  double w0, w256, w512, w1023, mean;
+};
+
+// Five or six significant digits are given, so each value is checked to its last digit.
+void ExpectClose(double actual, double expected, const char* what) {
+  EXPECT_NEAR(actual, expected, 1e-5 * std::fabs(expected) + 1e-9) << what;
+}
+
+class WindowAt1024 : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowAt1024, MatchesReferenceValues) {
+  const auto& c = GetParam();
+  AnalyzerState s;
+  ComputeWindow(s, c.name, 1024);
+  ASSERT_EQ(s.WindowCoef.size(), 1024u);
+  ExpectClose(s.WindowCoef[0], c.w0, "w(0)");
+  ExpectClose(s.WindowCoef[256], c.w256, "w(256)");
+  ExpectClose(s.WindowCoef[512], c.w512, "w(512)");
+  ExpectClose(s.WindowCoef[1023], c.w1023, "w(1023)");
+  ExpectClose(std::accumulate(s.WindowCoef.begin(), s.WindowCoef.end(), 0.0) / 1024, c.mean,
+              "mean");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTypes, WindowAt1024,
+    ::testing::Values(WindowCase{"Hanning", 0, 0.5, 1, 9.41236e-6, 0.5},
+                      WindowCase{"Hamming", 0.08, 0.54, 1, 0.0800087, 0.54},
+                      WindowCase{"Boxcar", 1, 1, 1, 1, 1},
+                      WindowCase{"Bartlett", 0, 0.5, 1, 0.00195312, 0.5},
+                      WindowCase{"Blackman", 0, 0.34, 1, 3.38851e-6, 0.42},
+                      WindowCase{"Harris-Nuttall", 6e-5, 0.21747, 1, 6.05326e-5, 0.35875},
+                      WindowCase{"Gaussian", 0.0439369, 0.457833, 1, 0.044476, 0.495099},
+                      WindowCase{"Poisson", 0.0183156, 0.135335, 1, 0.0184593, 0.245422}),
+    [](const auto& info) {
+      std::string id = info.param.name;
+      std::erase(id, '-');
+      return id;
+    });
+
+TEST(ComputeWindow, OddLengthBartlettIsThePeriodicTriangle) {
+  AnalyzerState s;
+  ComputeWindow(s, "Bartlett", 7);
+  const double expected[] = {0, 2.0 / 7, 4.0 / 7, 6.0 / 7, 6.0 / 7, 4.0 / 7, 2.0 / 7};
+  ASSERT_EQ(s.WindowCoef.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(s.WindowCoef[i], expected[i], 1e-7) << "i = " << i;
+}
+
+TEST(ComputeWindow, LengthOneGivesTheEdgeValue) {
+  const struct {
+    const char* name;
+    float value;
+  } cases[] = {{"Hanning", 0}, {"Bartlett", 0}, {"Blackman", 0}, {"Boxcar", 1}};
+  for (const auto& c : cases) {
+    AnalyzerState s;
+    ComputeWindow(s, c.name, 1);
+    ASSERT_EQ(s.WindowCoef.size(), 1u) << c.name;
+    EXPECT_NEAR(s.WindowCoef[0], c.value, 1e-7) << c.name;
+  }
+}
+
+TEST(ComputeWindow, UnknownOrMiscasedNameLeavesZerosAtTheNewLength) {
+  for (const char* name : {"hanning", "Harris Nuttall", "", "Kaiser"}) {
+    AnalyzerState s;
+    s.WindowCoef.assign(4, 1.0f);
+    ComputeWindow(s, name, 16);
+    ASSERT_EQ(s.WindowCoef.size(), 16u) << name;
+    for (float w : s.WindowCoef) EXPECT_EQ(w, 0.0f) << name;
+  }
+}
+
+TEST(WindowTypeFromName, RoundTripsEveryListTextInOrder) {
+  const auto& names = WindowTypeNames();
+  ASSERT_EQ(names.size(), 8u);
+  EXPECT_EQ(names[5], "Harris-Nuttall");
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(WindowTypeFromName(names[i]), static_cast<WindowType>(i)) << names[i];
+  EXPECT_EQ(WindowTypeFromName("HANNING"), std::nullopt);
+}
+
+}  // namespace
