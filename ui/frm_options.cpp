@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "options_host.h"
 #include "trace_colours.h"
 
 namespace {

@@ -5,10 +5,11 @@
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
+#include <memory>
 
 #include "analyzer_state.h"
+#include "options_host.h"
 
-class OptionsHost;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,7 +28,7 @@ class FrmOptions : public QDialog {
   explicit FrmOptions(QWidget* parent = nullptr);
 
   // The host receives the applied choices; without one, Apply changes nothing.
-  void SetHost(OptionsHost* host) { m_host = host; }
+  void SetHost(std::unique_ptr<OptionsHost> host) { m_host = std::move(host); }
 
   // The Options command: place beside the main window (its frame on the screen), preset the
   // check box, both colour lists and the capture choice from the stored values, show modeless.
@@ -60,5 +61,5 @@ class FrmOptions : public QDialog {
   void OnColourListChanged();
   void OnOk();
 
-  OptionsHost* m_host = nullptr;
+  std::unique_ptr<OptionsHost> m_host;
 };

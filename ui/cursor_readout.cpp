@@ -1,0 +1,72 @@
+#include "cursor_readout.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+QString FormatDouble(const char* format, int precision, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, precision, value);
+  return QString::fromLatin1(text);
+}
+
+QString LevelLine(double levelDb) { return "Y Pos: " + OneDecimalText(levelDb) + " dB"; }
+
+}  // namespace
+
+long long BinFrequencyHz(double bin, int sampleRate, int windowSize) {
+  return static_cast<long long>(std::floor(bin * sampleRate / windowSize));
+}
+
+std::optional<int> ReadoutIndex(const AnalyzerState& state, double x) {
+  // nearbyint follows the default rounding mode: nearest, ties to even.
+  const double index = std::nearbyint(state.FirstBin + x);
+  if (index < 0 || index > state.WindowSize / 2 - 1) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+QString SignificantText(double value, int digits) { return FormatDouble("%.*G", digits, value); }
+
+QString OneDecimalText(double value) { return FormatDouble("%.*f", 1, value); }
+
+std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x) {
+  const std::optional<int> index = ReadoutIndex(state, x);
+  if (!index) return std::nullopt;
+  const double bin = state.FirstBin + x;
+  return ReadoutTexts{
+      QString::number(BinFrequencyHz(bin, state.SampleRate, state.WindowSize)),
+      SignificantText(state.AvgSpectrum[*index], 15),
+      SignificantText(state.RealOut[*index], 7),
+  };
+}
+
+void PressOnPlot(PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
+                 QPoint textTopLeft) {
+  Surface& scope = surfaces.Scope;
+  scope.Clear();
+  BitBlt(scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.Grid, state.FirstBin, 0,
+         RasterOp::SrcCopy);
+  BitBlt(scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.ScopeBuff, 0, 0,
+         RasterOp::SrcAnd);
+  const std::optional<int> index = ReadoutIndex(state, x);
+  if (button != PlotButton::Left || !index) return;
+
+  scope.SetFontName("Small Fonts");
+  scope.SetFontSize(7);
+  scope.SetDrawMode(DrawMode::Invert);
+  scope.SetForeColor(0x000000);
+  scope.Line(x, 0, x, state.ScopeHeight);
+
+  scope.SetTextPosition(textTopLeft.x(), textTopLeft.y());
+  const long long hz = BinFrequencyHz(state.FirstBin + x, state.SampleRate, state.WindowSize);
+  scope.PrintText("X Pos: " + Surface::NumberItem(static_cast<double>(hz)) + " Hz");
+  if (state.LongTermAvg) {
+    scope.SetForeColor(state.AvgColor);
+    scope.PrintText(LevelLine(state.AvgSpectrum[*index]));
+  }
+  if (state.FreeRun) {
+    scope.SetForeColor(state.FreeColor);
+    scope.PrintText(LevelLine(state.RealOut[*index]));
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Frequency and level under the pointer: the live texts of the "Position" frame and the marker
+// that a click on the plot draws. The bin under plot column x is FirstBin + x; its index into
+// RealOut and AvgSpectrum is that bin rounded to nearest, ties to even.
+#include <QPoint>
+#include <QString>
+#include <optional>
+
+#include "analyzer_state.h"
+#include "plot_surfaces.h"
+
+struct ReadoutTexts {
+  QString frequency;  // whole Hz, plain decimal
+  QString average;    // AvgSpectrum, up to 15 significant digits
+  QString freeRun;    // RealOut, up to 7 significant digits
+};
+
+// floor(bin * sampleRate / windowSize) in Hz, in double precision.
+long long BinFrequencyHz(double bin, int sampleRate, int windowSize);
+// Index into the spectra for plot column x; none when it falls outside 0 .. WindowSize/2 - 1
+// (a move reported while a button is held and the pointer is off the plot).
+std::optional<int> ReadoutIndex(const AnalyzerState& state, double x);
+// value with at most `digits` significant digits and no trailing zeros ("-100", "-45.12346").
+QString SignificantText(double value, int digits);
+// value with exactly one decimal ("-45.1").
+QString OneDecimalText(double value);
+
+// The three live texts for plot column x; none when the column maps outside the spectra.
+std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x);
+
+enum class PlotButton { Left, Right, Middle };
+
+// A press on the plot at column x: rebuilds Scope from Grid and ScopeBuff, which erases any
+// earlier marker; a left press then draws an inverted vertical line through column x and, from
+// textTopLeft down one line each, "X Pos: " with the frequency, and a "Y Pos: " line in the trace
+// colour for each trace that is on. Leaves Scope's font, invert mode and colour as set here.
+void PressOnPlot(PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
+                 QPoint textTopLeft);
