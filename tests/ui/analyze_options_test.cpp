@@ -1,0 +1,106 @@
+#include "analyze_options.h"
+
+#include <gtest/gtest.h>
+
+#include "window_functions.h"
+
+namespace {
+
+AnalyzeArguments Parse(std::vector<std::string> args) { return ParseAnalyzeArguments(args); }
+
+std::string ErrorOf(const AnalyzeArguments& parsed) {
+  const auto* error = std::get_if<AnalyzeUsageError>(&parsed);
+  return error ? error->message : "(no error)";
+}
+
+}  // namespace
+
+TEST(ParseAnalyzeArguments, DefaultsAreTheWindowsStartUpSettings) {
+  const auto parsed = Parse({"a.wav"});
+  ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+  const auto& options = std::get<AnalyzeOptions>(parsed);
+  EXPECT_EQ(options.fftSize, 1024);
+  EXPECT_EQ(options.windowType, "Hanning");
+  EXPECT_EQ(options.channel, 0);
+  EXPECT_EQ(options.jobs, 0);
+  EXPECT_TRUE(options.csvPath.empty());
+  EXPECT_TRUE(options.pngPath.empty());
+  EXPECT_EQ(options.files, std::vector<std::string>{"a.wav"});
+}
+
+TEST(ParseAnalyzeArguments, TakesEveryOptionInBothSpellings) {
+  const auto parsed =
+      Parse({"--fft", "16384", "--window=Harris-Nuttall", "x.wav", "--channel=2", "--csv",
+             "out.csv", "--png=p.png", "--fft=4096", "--", "-odd.wav", "--help"});
+  ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+  const auto& options = std::get<AnalyzeOptions>(parsed);
+  EXPECT_EQ(options.fftSize, 4096) << "the last of a repeated option counts";
+  EXPECT_EQ(options.windowType, "Harris-Nuttall");
+  EXPECT_EQ(options.channel, 2);
+  EXPECT_EQ(options.csvPath, "out.csv");
+  EXPECT_EQ(options.pngPath, "p.png");
+  EXPECT_EQ(options.files, (std::vector<std::string>{"x.wav", "-odd.wav", "--help"}));
+}
+
+TEST(ParseAnalyzeArguments, AcceptsEveryListedSizeAndWindow) {
+  for (int size : AnalyzeFftSizes()) {
+    const auto parsed = Parse({"--fft", std::to_string(size), "a.wav"});
+    ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+    EXPECT_EQ(std::get<AnalyzeOptions>(parsed).fftSize, size);
+  }
+  for (const auto& name : WindowTypeNames())
+    EXPECT_TRUE(std::holds_alternative<AnalyzeOptions>(Parse({"--window", name, "a.wav"}))) << name;
+}
+
+TEST(ParseAnalyzeArguments, JobsWriteIntoAFolder) {
+  const auto parsed = Parse({"--jobs", "8", "--csv", "out/", "a.wav", "b.wav"});
+  ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+  EXPECT_EQ(std::get<AnalyzeOptions>(parsed).jobs, 8);
+  EXPECT_EQ(std::get<AnalyzeOptions>(parsed).csvPath, "out/");
+}
+
+TEST(ParseAnalyzeArguments, HelpWinsOverEverythingBeforeTheEndOfOptions) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"--bogus", "--help"}, {"--fft", "7", "a.wav", "-h"}})
+    EXPECT_TRUE(std::holds_alternative<AnalyzeHelpRequest>(Parse(args))) << args.front();
+}
+
+TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no input files (try --help)"},
+      {{"--fft", "4096"}, "no input files (try --help)"},
+      {{"--verbose", "a.wav"}, "unknown option '--verbose' (try --help)"},
+      {{"-x", "a.wav"}, "unknown option '-x' (try --help)"},
+      {{"--fft=1000", "a.wav"},
+       "invalid FFT size '1000': must be one of 1024, 2048, 4096, 8192, 16384"},
+      {{"--fft", "1024k", "a.wav"},
+       "invalid FFT size '1024k': must be one of 1024, 2048, 4096, 8192, 16384"},
+      {{"--window", "hanning", "a.wav"},
+       "invalid window 'hanning': must be one of Hanning, Hamming, Boxcar, Bartlett, Blackman, "
+       "Harris-Nuttall, Gaussian, Poisson"},
+      {{"--channel", "3", "a.wav"}, "invalid channel '3': must be 1 or 2"},
+      {{"--channel", "left", "a.wav"}, "invalid channel 'left': must be 1 or 2"},
+      {{"--jobs", "0", "--csv", "d/", "a.wav"},
+       "invalid job count '0': must be a whole number from 1 to 256"},
+      {{"a.wav", "--fft"}, "--fft needs a value"},
+      {{"--csv=", "a.wav"}, "--csv needs a path"},
+      {{"--jobs", "2", "a.wav"}, "--jobs writes one CSV per file and needs a folder: --csv DIR/"},
+      {{"--jobs", "2", "--csv", "d/", "--png", "p.png", "a.wav"},
+       "--png draws one batch and cannot be used with --jobs"},
+      {{"--csv", "d/", "a.wav"},
+       "--csv d/ names a folder; one batch needs a file name (or --jobs K for one CSV per file)"},
+      {{"--png", "d/", "a.wav"}, "--png d/ names a folder; the picture needs a file name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(Parse(c.args)), c.message);
+}
+
+TEST(AnalyzeHelpText, DocumentsEveryOption) {
+  const std::string help = AnalyzeHelpText();
+  for (const char* option : {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--help",
+                             "Harris-Nuttall", "16384", "Exit status"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}

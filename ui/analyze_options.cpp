@@ -1,0 +1,170 @@
+#include "analyze_options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "window_functions.h"
+
+namespace {
+
+constexpr std::array<int, 5> FftSizes = {1024, 2048, 4096, 8192, 16384};
+constexpr int MaxJobs = 256;
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::string Joined(const auto& items) {
+  std::string out;
+  for (const auto& item : items) {
+    if (!out.empty()) out += ", ";
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, int>)
+      out += std::to_string(item);
+    else
+      out += item;
+  }
+  return out;
+}
+
+bool IsFolderPath(const std::string& path) { return !path.empty() && path.back() == '/'; }
+
+// Applies one option's value; returns an error line, or nothing when the value is good.
+std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
+                                 const std::string& value) {
+  if (name == "--fft") {
+    const auto size = WholeNumber(value);
+    if (!size || std::find(FftSizes.begin(), FftSizes.end(), *size) == FftSizes.end())
+      return "invalid FFT size '" + value + "': must be one of " + Joined(FftSizes);
+    options.fftSize = *size;
+  } else if (name == "--window") {
+    if (!WindowTypeFromName(value))
+      return "invalid window '" + value + "': must be one of " + Joined(WindowTypeNames());
+    options.windowType = value;
+  } else if (name == "--channel") {
+    const auto channel = WholeNumber(value);
+    if (channel != 1 && channel != 2) return "invalid channel '" + value + "': must be 1 or 2";
+    options.channel = *channel;
+  } else if (name == "--jobs") {
+    const auto jobs = WholeNumber(value);
+    if (!jobs || *jobs < 1 || *jobs > MaxJobs)
+      return "invalid job count '" + value + "': must be a whole number from 1 to " +
+             std::to_string(MaxJobs);
+    options.jobs = *jobs;
+  } else if (name == "--csv" || name == "--png") {
+    if (value.empty()) return std::string(name) + " needs a path";
+    (name == "--csv" ? options.csvPath : options.pngPath) = value;
+  }
+  return std::nullopt;
+}
+
+bool TakesValue(std::string_view name) {
+  for (std::string_view known : {"--fft", "--window", "--channel", "--csv", "--png", "--jobs"})
+    if (name == known) return true;
+  return false;
+}
+
+std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
+  if (options.files.empty()) return "no input files (try --help)";
+  if (options.jobs > 0) {
+    if (options.csvPath.empty())
+      return "--jobs writes one CSV per file and needs a folder: --csv DIR/";
+    if (!options.pngPath.empty()) return "--png draws one batch and cannot be used with --jobs";
+  } else {
+    if (IsFolderPath(options.csvPath))
+      return "--csv " + options.csvPath + " names a folder; one batch needs a file name " +
+             "(or --jobs K for one CSV per file)";
+    if (IsFolderPath(options.pngPath))
+      return "--png " + options.pngPath + " names a folder; the picture needs a file name";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const int> AnalyzeFftSizes() { return FftSizes; }
+
+AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args) {
+  for (const auto& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") return AnalyzeHelpRequest{};
+  }
+  AnalyzeOptions options;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+      options.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (!TakesValue(name)) return AnalyzeUsageError{"unknown option '" + name + "' (try --help)"};
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return AnalyzeUsageError{name + " needs a value"};
+    }
+    if (auto error = Apply(options, name, value)) return AnalyzeUsageError{*error};
+  }
+  if (auto error = CheckCombination(options)) return AnalyzeUsageError{*error};
+  return options;
+}
+
+std::string AnalyzeHelpText() {
+  return R"(Usage: kestrava-analyze [OPTIONS] FILE...
+
+Analyses sound files without a window, exactly as dropping them on the Kestrava plot does:
+the files form one batch with one long-term average, each file cut into slices of N samples,
+a last shorter slice under its own window, the file amplitude scale (0 dB is a bin-centred
+sinusoid of amplitude 32768 under Boxcar) and the window's checks and messages. A file whose
+sample rate differs from the current one (starting at 22050 Hz) switches the rate and restarts
+the average, as in the window.
+
+Writes the spectrum as CSV: '#' comment lines (program, date, sample rate, FFT size, window,
+sources, slices averaged, amplitude scale), a line of column names, then one row per bin
+0 .. N/2-1: bin,frequency_hz,free_run_db,average_db ('.' as the decimal point, 9 significant
+digits for the newest slice, 17 for the average).
+
+Options:
+  --fft N          FFT size, one of 1024, 2048, 4096, 8192, 16384 (default 1024)
+  --window NAME    window type, one of Hanning, Hamming, Boxcar, Bartlett, Blackman,
+                   Harris-Nuttall, Gaussian, Poisson; letter case counts (default Hanning)
+  --channel 1|2    channel of stereo files, 1 left, 2 right; without it a stereo file is
+                   refused and skipped
+  --csv OUT        write the CSV to the file OUT instead of standard output
+  --png OUT        also write OUT, the PNG picture a capture of the window gives after the
+                   batch (plot, axes, title and slice count)
+  --jobs K         analyse every file on its own, K files at a time in parallel, into one
+                   CSV per file: needs --csv DIR/, writes DIR/NAME.csv for FILE NAME.wav
+                   (NAME_2.csv and so on when names repeat); without --jobs all files are
+                   one batch with one average
+  -h, --help       show this text
+  --               end of options; later arguments are files even if they begin with '-'
+
+A file that cannot be read or fails a check is reported on standard error, one line with its
+path and the window's message, and skipped; the rest of the batch still runs.
+
+Exit status: 0 when every file was analysed, 1 when a file was skipped or an output could not
+be written, 2 for an invalid command line.
+
+Examples:
+  kestrava-analyze --fft 4096 --window Blackman speech.wav > speech.csv
+  kestrava-analyze --channel 1 --csv average.csv --png average.png take1.wav take2.wav
+  kestrava-analyze --jobs 8 --csv spectra/ recordings/*.wav
+)";
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of kestrava-analyze, parsed without touching any file:
+//   kestrava-analyze [--fft N] [--window NAME] [--channel 1|2] [--csv OUT] [--png OUT]
+//                    [--jobs K] FILE...
+// Values follow their option as the next argument or after '=' (--fft=2048); "--" ends the
+// options, so that a file name may begin with '-'. A repeated option keeps its last value.
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct AnalyzeOptions {
+  int fftSize = 1024;                  // one of the window's FFT sizes
+  std::string windowType = "Hanning";  // one of the window's window types, exact letter case
+  int channel = 0;                     // 1 left, 2 right; 0 when not given (stereo is an error)
+  std::string csvPath;                 // empty: standard output; with jobs > 0, a folder
+  std::string pngPath;                 // empty: no picture
+  int jobs = 0;                        // 0: one batch into one average; K: files apart, K threads
+  std::vector<std::string> files;
+};
+
+struct AnalyzeHelpRequest {};
+
+// An argument the program cannot run with; message is one line without the program name.
+struct AnalyzeUsageError {
+  std::string message;
+};
+
+using AnalyzeArguments = std::variant<AnalyzeOptions, AnalyzeHelpRequest, AnalyzeUsageError>;
+
+// args excludes the program name. --help (or -h) anywhere wins over every other argument.
+AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args);
+
+// The full --help text, ending in a newline.
+std::string AnalyzeHelpText();
+
+// The FFT sizes the window offers, ascending.
+std::span<const int> AnalyzeFftSizes();
