@@ -54,11 +54,12 @@ std::string SpectrumCsvHeader(const SpectrumCsvInfo& info) {
   AppendLine(out, "sample_rate_hz", std::to_string(info.sampleRateHz));
   AppendLine(out, "fft_size", std::to_string(info.windowSize));
   AppendLine(out, "window", info.windowType);
-  if (!info.device.empty()) AppendLine(out, "source", "device " + info.device);
-  for (const auto& file : info.files) AppendLine(out, "source", "file " + file);
+  const SpectrumSource& source = info.source;
+  if (!source.device.empty()) AppendLine(out, "source", "device " + source.device);
+  for (const auto& file : source.files) AppendLine(out, "source", "file " + file);
   AppendLine(out, "slices_averaged", std::to_string(info.slicesAveraged));
-  AppendLine(out, "amplitude_scale", ScaleText(info.scale));
-  AppendLine(out, "zero_db", ZeroDbText(info.scale));
+  AppendLine(out, "amplitude_scale", ScaleText(source.scale));
+  AppendLine(out, "zero_db", ZeroDbText(source.scale));
   out += "bin,frequency_hz,free_run_db,average_db\n";
   return out;
 }

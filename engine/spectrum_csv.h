@@ -19,16 +19,21 @@ enum class AmplitudeScale {
   File   // 2 / (N x 32768): 0 dB is a bin-centred sinusoid of amplitude 32768
 };
 
+// What fed the levels: a live input or a batch of files, and so the amplitude scale.
+struct SpectrumSource {
+  std::string device;              // the live input's name; empty when files were analysed
+  std::vector<std::string> files;  // the analysed files in batch order
+  AmplitudeScale scale = AmplitudeScale::Live;
+};
+
 struct SpectrumCsvInfo {
   std::string program;   // name and version, e.g. "Kestrava 1.80"
   std::string dateTime;  // written as given; CsvTimestamp() gives the usual form
   int32_t sampleRateHz = 0;
-  int32_t windowSize = 0;          // N; the rows are bins 0 .. N/2 - 1
-  std::string windowType;          // e.g. "Hanning"
-  std::string device;              // the live input's name; empty when files were analysed
-  std::vector<std::string> files;  // the analysed files in batch order
-  int32_t slicesAveraged = 0;      // the count the plot shows beside "Slices:"
-  AmplitudeScale scale = AmplitudeScale::Live;
+  int32_t windowSize = 0;  // N; the rows are bins 0 .. N/2 - 1
+  std::string windowType;  // e.g. "Hanning"
+  SpectrumSource source;
+  int32_t slicesAveraged = 0;  // the count the plot shows beside "Slices:"
 };
 
 // The comment lines and the column-name line. Control characters in the texts (a newline in a

@@ -44,9 +44,9 @@ SpectrumCsvInfo FileInfo() {
   info.sampleRateHz = 44100;
   info.windowSize = 2048;
   info.windowType = "Harris-Nuttall";
-  info.files = {"/data/a.wav", "/data/b c.wav"};
+  info.source = {
+      .device = "", .files = {"/data/a.wav", "/data/b c.wav"}, .scale = AmplitudeScale::File};
   info.slicesAveraged = 1292;
-  info.scale = AmplitudeScale::File;
   return info;
 }
 
@@ -83,9 +83,7 @@ TEST(SpectrumCsvHeader, DescribesAFileBatch) {
 
 TEST(SpectrumCsvHeader, NamesTheDeviceAndTheLiveZeroLevel) {
   SpectrumCsvInfo info = FileInfo();
-  info.files.clear();
-  info.device = "Monitor of Null Output";
-  info.scale = AmplitudeScale::Live;
+  info.source = {.device = "Monitor of Null Output", .files = {}, .scale = AmplitudeScale::Live};
   const auto lines = Lines(SpectrumCsvHeader(info));
   EXPECT_EQ(lines[5], "# source: device Monitor of Null Output");
   EXPECT_EQ(lines[7], "# amplitude_scale: live, 2/(N*3276.8)");
@@ -94,7 +92,7 @@ TEST(SpectrumCsvHeader, NamesTheDeviceAndTheLiveZeroLevel) {
 
 TEST(SpectrumCsvHeader, ControlCharactersCannotStartADataRow) {
   SpectrumCsvInfo info = FileInfo();
-  info.files = {"/data/evil\n0,0,0,0\r.wav"};
+  info.source.files = {"/data/evil\n0,0,0,0\r.wav"};
   const auto lines = Lines(SpectrumCsvHeader(info));
   EXPECT_EQ(lines[5], "# source: file /data/evil?0,0,0,0?.wav");
   EXPECT_EQ(lines.size(), 10u);
