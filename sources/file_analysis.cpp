@@ -1,0 +1,222 @@
+#include "file_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+#include "file_checks.h"
+#include "rate_timer.h"
+#include "slice_spectrum.h"
+#include "sound_file_reader.h"
+#include "window_functions.h"
+
+namespace {
+
+std::chrono::nanoseconds SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+// File fileN of fileCount fills its own equal section of the bar; rounded half to even.
+int ProgressPercent(int32_t slice, int32_t slices, int fileN, int fileCount) {
+  const double percent = 100.0 * slice / slices;
+  const double value =
+      fileCount > 1 ? percent / fileCount + 100.0 * (fileN - 1) / fileCount : percent;
+  return static_cast<int>(std::nearbyint(value));
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+FileAnalysis::FileAnalysis(AnalyzerState& state, FileAnalysisHost& host, Clock clock)
+    : m_state(state),
+      m_host(host),
+      m_clock(clock ? std::move(clock) : Clock(SteadyNow)),
+      m_lastFrame(-FramePeriod) {}
+
+void FileAnalysis::FileCommand() {
+  if (m_state.FileRunning) {
+    m_host.SetFileCaption("File...");
+    m_state.FileRunning = false;
+    m_host.FocusSlider();
+    return;
+  }
+  const std::string path = m_host.AskFileName();
+  if (path.empty()) {
+    m_state.FileRunning = false;
+    m_host.SetFileCaption("File...");
+    m_host.FocusSlider();
+    return;
+  }
+  m_state.FileRunning = true;
+  m_host.SetFileCaption("Cancel");
+  StaticFileGet(path, 1, 1);
+}
+
+void FileAnalysis::FileKey() {
+  if (m_state.FileRunning || m_state.Running) return;
+  FileCommand();
+}
+
+void FileAnalysis::Drop(const std::vector<std::string>& paths) {
+  // A second analysis nested in the first one's event processing would share its buffers.
+  if (m_state.FileRunning || m_state.Running || paths.empty()) return;
+  const int count = static_cast<int>(std::min<size_t>(paths.size(), INT32_MAX));
+  m_state.FileRunning = true;
+  for (int k = 1; k <= count; ++k) {
+    const std::string& path = paths[k - 1];
+    const bool isFolder = IsFolder(path);
+    if (!isFolder) m_state.DroppedFileName = path;
+    m_host.SetFileCaption("Cancel");
+    RunBatchEntry(isFolder ? nullptr : &path, k, count);
+  }
+}
+
+void FileAnalysis::StaticFileGet(const std::string& path, int fileN, int fileCount) {
+  RunBatchEntry(&path, fileN, fileCount);
+}
+
+void FileAnalysis::RunBatchEntry(const std::string* path, int fileN, int fileCount) {
+  if (fileN == 1) {
+    m_state.SliceCount = 1;
+    StartRateTimer(m_state);
+  }
+  SndfileWavReader reader;
+  const bool opened = path != nullptr && reader.Open(*path);
+  if (fileN == 1) BeginBatch();
+  if (path != nullptr && AcceptFile(reader, opened, *path)) {
+    AnalyseSlices(reader, fileN, fileCount);
+  }
+  reader.Close();
+  if (fileN == fileCount) EndBatch();
+}
+
+void FileAnalysis::BeginBatch() {
+  m_host.SetSliceRateVisible(false);
+  m_host.SetSelectionsEnabled(false);
+  m_state.AmpScale = FileAmpScale(m_state.WindowSize);
+  m_host.ShowAverageOnly();
+  m_state.StartWasEnabled = m_host.IsStartEnabled();
+  m_host.SetProgressPercent(0);
+  m_host.SetGaugeVisible(true);
+  m_host.SetStartEnabled(false);
+}
+
+void FileAnalysis::EndBatch() {
+  m_host.SetSliceRateText(ShowSliceRate(m_state, m_host.DecimalPoint()));
+  m_host.SetSliceRateVisible(true);
+  m_state.FileRunning = false;
+  m_host.SetStartEnabled(m_state.StartWasEnabled);
+  m_host.SetSelectionsEnabled(true);
+  m_host.SetProgressPercent(0);
+  m_host.SetGaugeVisible(false);
+  m_host.SetSliceRateVisible(true);
+  m_state.AmpScale = LiveAmpScale(m_state.WindowSize);
+  m_host.SetFileCaption("File...");
+  m_host.FocusSlider();
+}
+
+bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
+                              const std::string& path) {
+  if (!opened) {
+    m_host.ShowWarning(OpenFailureMessage(reader.Error(), reader.ErrorReason()),
+                       FileInputErrorTitle(path));
+    return false;
+  }
+  const SoundFileFormat& format = reader.Format();
+  const FileCheckResult check = CheckSoundFile(format, m_host.SelectedSampleRate());
+  if (check.verdict == FileVerdict::Refuse) {
+    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
+    return false;
+  }
+  if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
+    m_host.SelectSampleRate(format.sampleRate);
+    // The rebuild restarted the average at the empty level, which weighs as one slice.
+    m_state.SliceCount = 1;
+    m_state.AmpScale = FileAmpScale(m_state.WindowSize);
+  }
+  if (format.channels == 2) {
+    m_host.AskStereoChannel();
+    if (m_state.Channel == 0) {
+      m_state.FileRunning = false;
+      return false;
+    }
+  }
+  return true;
+}
+
+void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, int fileN, int fileCount) {
+  const int n = m_state.WindowSize;
+  const SoundFileFormat& format = reader.Format();
+  // A mono file starts at its first sample whatever an earlier stereo file left in Channel.
+  const int channel = format.channels == 2 && m_state.Channel == 2 ? 2 : 1;
+  const int64_t wholeSlices = format.frames / n;
+  const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
+  const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
+  m_host.Repaint();
+  for (int32_t i = 1; i <= fullSlices; ++i) {
+    if (!m_state.FileRunning) {
+      DrawNewestFrame();
+      return;
+    }
+    m_host.SetProgressPercent(ProgressPercent(i, fullSlices, fileN, fileCount));
+    const int got = ReadSamples(reader, channel, n);
+    if (got < n) {  // the data ended before its header said it would
+      if (got > 0) AnalyseLastSlice(got);
+      DrawNewestFrame();
+      return;
+    }
+    for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
+    TransformWindowedSlice(m_state, true);
+    DrawWhenDue();
+    ++m_state.SliceCount;
+    m_host.ProcessPendingEvents();
+  }
+  if (rest >= 1) {
+    const int got = ReadSamples(reader, channel, rest);
+    if (got > 0) AnalyseLastSlice(got);
+  }
+  DrawNewestFrame();
+}
+
+int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) {
+  return reader.ReadChannel(channel, std::span(m_state.Samples).first(count));
+}
+
+void FileAnalysis::AnalyseLastSlice(int count) {
+  const int n = m_state.WindowSize;
+  const std::string type = m_host.WindowTypeName();
+  ComputeWindow(m_state, type, count);
+  for (int j = 0; j < count; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
+  std::fill(m_state.Windowed.begin() + count, m_state.Windowed.end(), 0.0f);
+  ComputeWindow(m_state, type, n);
+  TransformWindowedSlice(m_state, true);
+  m_host.DrawFrame();
+  m_lastFrame = m_clock();
+  m_framePending = false;
+  ++m_state.SliceCount;
+}
+
+void FileAnalysis::DrawWhenDue() {
+  const auto now = m_clock();
+  if (now - m_lastFrame < FramePeriod) {
+    m_framePending = true;
+    return;
+  }
+  m_host.DrawFrame();
+  m_lastFrame = now;
+  m_framePending = false;
+}
+
+void FileAnalysis::DrawNewestFrame() {
+  if (!m_framePending) return;
+  // The count has grown since the slice; its frame shows the count it would have been drawn with.
+  --m_state.SliceCount;
+  m_host.DrawFrame();
+  ++m_state.SliceCount;
+  m_lastFrame = m_clock();
+  m_framePending = false;
+}

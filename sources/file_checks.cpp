@@ -1,0 +1,44 @@
+#include "file_checks.h"
+
+namespace {
+
+constexpr const char* Paragraph = "\r\n\r\n";
+
+bool IsOfferedRate(int rate) { return rate == 22050 || rate == 32768 || rate == 44100; }
+
+}  // namespace
+
+FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSampleRate) {
+  const bool rateIsSelected = format.sampleRate == selectedSampleRate;
+  if (!rateIsSelected && !IsOfferedRate(format.sampleRate)) {
+    return {FileVerdict::Refuse, "This file has a sampling rate of " +
+                                     std::to_string(format.sampleRate) + Paragraph +
+                                     "This is invalid, it must be 22050, 32768, or 44100"};
+  }
+  if (format.bitsPerSample != 16) {
+    return {FileVerdict::Refuse, "This file has " + std::to_string(format.bitsPerSample) +
+                                     "-bit resolution" + Paragraph +
+                                     "This is invalid, it must be 16-bit"};
+  }
+  if (format.channels != 1 && format.channels != 2) {
+    return {FileVerdict::Refuse, "This file has " + std::to_string(format.channels) + " channels" +
+                                     Paragraph + "This is invalid, it must be mono or stereo"};
+  }
+  return {rateIsSelected ? FileVerdict::Analyse : FileVerdict::SwitchRateAndAnalyse, {}};
+}
+
+std::string OpenFailureMessage(SoundFileError error, const std::string& reason) {
+  switch (error) {
+    case SoundFileError::CannotOpen:
+      return std::string("This file could not be opened") + Paragraph + reason;
+    case SoundFileError::NotSoundFile:
+      return std::string("This file is not a readable sound file") + Paragraph + reason;
+    case SoundFileError::None:
+      break;
+  }
+  return {};
+}
+
+std::string FileInputErrorTitle(const std::string& path) {
+  return "Kestrava File Input Error:  " + path;
+}

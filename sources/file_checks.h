@@ -1,0 +1,29 @@
+#pragma once
+// The checks a sound file passes before the file analysis reads a slice of it, and the texts
+// the user is shown when it does not. Texts end lines with CR LF.
+#include <string>
+
+#include "sound_file_reader.h"
+
+// What the analysis does with a file after the checks.
+enum class FileVerdict {
+  Analyse,               // the rate is the selected one
+  SwitchRateAndAnalyse,  // the rate is another of 22050, 32768 and 44100: select it first
+  Refuse,                // a check failed: show the message, read nothing
+};
+
+struct FileCheckResult {
+  FileVerdict verdict = FileVerdict::Refuse;
+  std::string message;  // set exactly when the file is refused
+};
+
+// The checks in their order, the first failure deciding the message: the sample rate (the
+// selected rate or one of the three the analyzer offers), then 16 bits per sample, then one or
+// two channels. Nothing is changed by the checks, so a refused file leaves every setting alone.
+FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSampleRate);
+
+// The message for a file that Open refused, from the reader's error and reason.
+std::string OpenFailureMessage(SoundFileError error, const std::string& reason);
+
+// "Kestrava File Input Error:  " (two blanks) + path.
+std::string FileInputErrorTitle(const std::string& path);

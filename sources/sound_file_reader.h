@@ -1,0 +1,58 @@
+#pragma once
+// Streaming reader of sound files (WAV in all its chunk layouts, RF64, AIFF, FLAC, W64 and the
+// other formats libsndfile knows) for the file analysis. Only a small read buffer is held, so
+// memory does not grow with the length of a file.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;  // libsndfile's SNDFILE
+
+struct SoundFileFormat {
+  int32_t sampleRate = 0;  // Hz
+  // Width of one sample as the format stores or decodes it: 8 (8-bit PCM, mu-law, A-law), 16,
+  // 24, 32 (32-bit PCM, float), 64 (double); 16 also for 16-bit ALAC, DWVW and DPCM, 4 for the
+  // ADPCMs; 0 for formats without a sample width (GSM 6.10, Vorbis, Opus, MPEG).
+  int32_t bitsPerSample = 0;
+  int32_t channels = 0;
+  int64_t frames = 0;  // samples per channel in the data, as found in the file, not the header
+};
+
+enum class SoundFileError {
+  None,
+  CannotOpen,    // the system refused to open the path
+  NotSoundFile,  // opened, but not a format libsndfile reads
+};
+
+class SndfileWavReader {
+ public:
+  SndfileWavReader() = default;
+  ~SndfileWavReader();
+  SndfileWavReader(const SndfileWavReader&) = delete;
+  SndfileWavReader& operator=(const SndfileWavReader&) = delete;
+
+  // Opens the file for reading from its first frame, closing any file open before. On failure
+  // returns false, and Error() and ErrorReason() (the system's or libsndfile's text) say why.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return m_file != nullptr; }
+
+  const SoundFileFormat& Format() const { return m_format; }
+  SoundFileError Error() const { return m_error; }
+  const std::string& ErrorReason() const { return m_errorReason; }
+
+  // Reads the next out.size() frames and writes the samples of `channel` (1 = first) into out
+  // as signed 16-bit values (16-bit PCM gives the stored values unchanged). Returns the number
+  // written: fewer than out.size() only at the end of the data, 0 when nothing is open or the
+  // channel does not exist.
+  int ReadChannel(int channel, std::span<int16_t> out);
+
+ private:
+  sf_private_tag* m_file = nullptr;
+  int m_descriptor = -1;
+  SoundFileFormat m_format;
+  SoundFileError m_error = SoundFileError::None;
+  std::string m_errorReason;
+  std::vector<int16_t> m_interleaved;  // frames of every channel, for picking one of them
+};
