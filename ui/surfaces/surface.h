@@ -1,7 +1,9 @@
 #pragma once
 // A retained pixel surface: (0, 0) top left, y grows downwards, pixels kept until cleared
 // or resized. Colours at this interface are 0x00BBGGRR (red in the low byte); the image
-// underneath is a 32-bit QImage, and the conversion happens only here.
+// underneath is a 32-bit QImage (Format_RGB32, 0xFFRRGGBB), and the conversion happens only
+// here. Text renders at 96 dpi, so a point is 96/72 pixels. New surfaces use the label font,
+// DejaVu Sans 8 points.
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -39,7 +41,10 @@ class Surface {
   bool Italic() const;
 
   // MoveToEx / LineTo: one pixel wide, foreground colour, line style and draw mode,
-  // the end point not painted; LineTo leaves the pen at its end point.
+  // the end point not painted; LineTo leaves the pen at its end point. Diagonals follow
+  // VisitLinePixels (line_raster.h). Dashed is 18 pixels on and 6 off, dotted 3 on and 3 off;
+  // the pattern starts at MoveTo and runs on along the following LineTo calls. Invert mode
+  // replaces each pixel by its inverse.
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void Line(int x1, int y1, int x2, int y2);  // MoveTo then LineTo
@@ -50,7 +55,8 @@ class Surface {
   int TextX() const;
   int TextY() const;
   void PrintText(const QString& text);
-  // A number item: a blank before it (the place of a sign) and a blank after it.
+  // A number item: a blank before it (the place of a sign, so a negative number starts with
+  // its minus instead) and a blank after it; up to 15 significant digits: " 2153 ", "-4.5 ".
   static QString NumberItem(double value);
   int TextLineHeight() const;
 
@@ -59,21 +65,36 @@ class Surface {
   void SetPixel(int x, int y, uint32_t bgr);
 
   const QImage& Image() const { return m_image; }
-  QImage& Image() { return m_image; }
+  // Direct access for fast drawing; taking it counts as a change (see Revision).
+  QImage& Image() {
+    ++m_revision;
+    return m_image;
+  }
+  // Grows with every change of the pixels or the size, so that a drawing routine can tell
+  // whether a surface still holds what it left there.
+  uint64_t Revision() const { return m_revision; }
   // Uncompressed 24-bit BMP of the whole surface; on failure false and the reason.
   bool SaveBmp(const QString& path, std::string* error = nullptr) const;
 
  private:
+  void PaintLinePixel(int x, int y);
+
   QImage m_image;
   uint32_t m_backColor;
   uint32_t m_foreColor = 0;
+  uint32_t m_forePixel = 0xFF000000;  // m_foreColor in the image's layout
   LineStyle m_lineStyle = LineStyle::Solid;
   DrawMode m_drawMode = DrawMode::Normal;
   QFont m_font;
   int m_penX = 0, m_penY = 0;
   int m_textX = 0, m_textY = 0;
-  long m_patternPhase = 0;  // keeps a dash pattern running along a polyline
+  long long m_patternPhase = 0;  // keeps a dash pattern running along a polyline
+  uint64_t m_revision = 0;
 };
+
+// Converts between 0x00BBGGRR and the image's 0xFFRRGGBB.
+uint32_t PixelFromBgr(uint32_t bgr);
+uint32_t BgrFromPixel(uint32_t pixel);
 
 // Copies a w x h rectangle from (sx, sy) of src to (dx, dy) of dst. SrcCopy replaces,
 // SrcAnd ANDs each colour channel. Clipped at the edges of both surfaces: nothing outside

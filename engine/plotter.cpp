@@ -1,0 +1,223 @@
+#include "plotter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "line_raster.h"
+
+// The plotter's picture of the last frame: which surfaces it drew on and their revisions
+// afterwards, the view it drew, and where its traces lie. While all of that still holds, the
+// next frame only has to repaint the rows the bars reached and the pixels of the old line.
+struct PlotterMemory {
+  const Surface* scope = nullptr;
+  const Surface* scopeBuff = nullptr;
+  const Surface* grid = nullptr;
+  uint64_t scopeRevision = 0, scopeBuffRevision = 0, gridRevision = 0;
+  uint32_t scopeBack = 0, scopeBuffBack = 0;
+  int firstBin = 0, width = 0, height = 0;
+  int barTopRow = 0;                   // highest bar row of the last frame; height when none
+  std::vector<int> lineLow, lineHigh;  // rows of the last frame's line per column
+  std::vector<int> barTop;             // this frame's bar tops per column, height when none
+};
+
+namespace {
+
+// Nearest row, halves to even; far-off levels are pinned first so that the conversion to int
+// is always defined.
+int RowOf(float y) {
+  constexpr float Limit = 1e9f;
+  return static_cast<int>(std::nearbyint(std::fmin(std::fmax(y, -Limit), Limit)));
+}
+
+// Pixel access to one frame's three surfaces. Scope and ScopeBuff are width x height.
+struct FrameRaster {
+  uint32_t* scope;
+  uint32_t* buff;
+  const uint32_t* grid;
+  long scopeStride, buffStride, gridStride;  // in pixels
+  int width, height;
+  int gridColumns;  // columns of Grid from FirstBin on, 0..width
+  int gridRows;
+  uint32_t scopeBack, buffBack;
+
+  uint32_t GridUnder(int x, int y) const {
+    return x < gridColumns && y < gridRows ? grid[y * gridStride + x] : scopeBack;
+  }
+  void Put(int x, int y, uint32_t buffPixel) {
+    buff[y * buffStride + x] = buffPixel;
+    scope[y * scopeStride + x] = GridUnder(x, y) & buffPixel;
+  }
+};
+
+FrameRaster RasterOf(const AnalyzerState& state, const PlotSurfaces& surfaces) {
+  const Surface& grid = surfaces.Grid;
+  FrameRaster r{};
+  r.width = state.ScopeWidth;
+  r.height = state.ScopeHeight;
+  QImage& scope = surfaces.Scope.Image();
+  QImage& buff = surfaces.ScopeBuff.Image();
+  r.scope = reinterpret_cast<uint32_t*>(scope.bits());
+  r.buff = reinterpret_cast<uint32_t*>(buff.bits());
+  r.scopeStride = scope.bytesPerLine() / 4;
+  r.buffStride = buff.bytesPerLine() / 4;
+  const int firstBin = std::min<int>(state.FirstBin, grid.Width());
+  r.gridColumns = std::clamp(grid.Width() - firstBin, 0, r.width);
+  r.gridRows = std::min(grid.Height(), r.height);
+  r.gridStride = grid.Image().bytesPerLine() / 4;
+  r.grid = reinterpret_cast<const uint32_t*>(grid.Image().constBits()) + firstBin;
+  r.scopeBack = PixelFromBgr(surfaces.Scope.BackColor());
+  r.buffBack = PixelFromBgr(surfaces.ScopeBuff.BackColor());
+  return r;
+}
+
+bool MemoryHolds(const PlotterMemory& m, const AnalyzerState& state, const PlotSurfaces& s) {
+  return m.scope == &s.Scope && m.scopeBuff == &s.ScopeBuff && m.grid == &s.Grid &&
+         m.scopeRevision == s.Scope.Revision() && m.scopeBuffRevision == s.ScopeBuff.Revision() &&
+         m.gridRevision == s.Grid.Revision() && m.scopeBack == s.Scope.BackColor() &&
+         m.scopeBuffBack == s.ScopeBuff.BackColor() && m.firstBin == state.FirstBin &&
+         m.width == state.ScopeWidth && m.height == state.ScopeHeight;
+}
+
+// The bins that exist and are in view: FirstBin .. LastBin, never past N/2 - 1.
+struct BinRange {
+  int first, last;
+};
+
+BinRange DrawnBins(const AnalyzerState& state) {
+  const long available =
+      std::min({static_cast<long>(state.WindowSize / 2), static_cast<long>(state.RealOut.size()),
+                static_cast<long>(state.AvgSpectrum.size())});
+  return {std::max<int>(state.FirstBin, 0),
+          static_cast<int>(std::min<long>(state.LastBin, available - 1))};
+}
+
+// Bar tops per column; returns the highest.
+int ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>& barTop) {
+  const int height = state.ScopeHeight;
+  std::fill(barTop.begin(), barTop.end(), height);
+  if (!state.FreeRun) return height;
+  int highest = height;
+  const int width = static_cast<int>(barTop.size());
+  for (int b = bins.first; b <= bins.last; ++b) {
+    const int x = b - state.FirstBin;
+    if (x >= width) break;
+    const int top = std::clamp(RowOf(state.RealOut[b] * state.YScale), 0, height);
+    barTop[x] = top;
+    highest = std::min(highest, top);
+  }
+  return highest;
+}
+
+// Puts the old line's pixels back to background, on ScopeBuff and over the grid on Scope.
+void EraseOldLine(FrameRaster& r, const PlotterMemory& m) {
+  for (int x = 0; x < r.width; ++x) {
+    for (int y = m.lineLow[x]; y <= m.lineHigh[x]; ++y) r.Put(x, y, r.buffBack);
+  }
+}
+
+// Rows first..height-1 rebuilt from the bar tops: ScopeBuff and Scope in one pass.
+void PaintBarRows(FrameRaster& r, const std::vector<int>& barTop, int firstRow, uint32_t barPixel) {
+  const int* top = barTop.data();
+  for (int y = firstRow; y < r.height; ++y) {
+    uint32_t* buff = r.buff + y * r.buffStride;
+    uint32_t* scope = r.scope + y * r.scopeStride;
+    const int gridColumns = y < r.gridRows ? r.gridColumns : 0;
+    const uint32_t* grid = r.grid + y * r.gridStride;
+    for (int x = 0; x < r.width; ++x) buff[x] = y >= top[x] ? barPixel : r.buffBack;
+    for (int x = 0; x < gridColumns; ++x) scope[x] = grid[x] & buff[x];
+    for (int x = gridColumns; x < r.width; ++x) scope[x] = r.scopeBack & buff[x];
+  }
+}
+
+// The average polyline over the bars, one point per bin, from PrevAvgY at column -1.
+void PaintAverageLine(AnalyzerState& state, BinRange bins, FrameRaster& r, PlotterMemory& m) {
+  std::fill(m.lineLow.begin(), m.lineLow.end(), INT_MAX);
+  std::fill(m.lineHigh.begin(), m.lineHigh.end(), -1);
+  if (!state.LongTermAvg) return;
+  const uint32_t linePixel = PixelFromBgr(state.AvgColor);
+  for (int b = bins.first; b <= bins.last; ++b) {
+    const int x = b - state.FirstBin;
+    const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
+    VisitLinePixels(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya), r.width, r.height,
+                    [&](long long, int px, int py) {
+                      r.Put(px, py, linePixel);
+                      m.lineLow[px] = std::min(m.lineLow[px], py);
+                      m.lineHigh[px] = std::max(m.lineHigh[px], py);
+                    });
+    state.PrevAvgY = ya;
+  }
+}
+
+void RememberSurfaces(PlotterMemory& m, const AnalyzerState& state, const PlotSurfaces& s) {
+  m.scope = &s.Scope;
+  m.scopeBuff = &s.ScopeBuff;
+  m.grid = &s.Grid;
+  m.scopeRevision = s.Scope.Revision();
+  m.scopeBuffRevision = s.ScopeBuff.Revision();
+  m.gridRevision = s.Grid.Revision();
+  m.scopeBack = s.Scope.BackColor();
+  m.scopeBuffBack = s.ScopeBuff.BackColor();
+  m.firstBin = state.FirstBin;
+  m.width = state.ScopeWidth;
+  m.height = state.ScopeHeight;
+}
+
+// For surfaces of another size than the plot's (or a view left of bin 0): the frame drawn step by
+// step with the surface operations, clipped by them.
+void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
+  const BinRange bins = DrawnBins(state);
+  s.ScopeBuff.Clear();
+  for (int b = bins.first; b <= bins.last; ++b) {
+    const int x = b - state.FirstBin;
+    if (state.FreeRun) {
+      s.ScopeBuff.SetForeColor(state.FreeColor);
+      s.ScopeBuff.Line(x, RowOf(state.RealOut[b] * state.YScale), x, state.ScopeHeight);
+    }
+    if (state.LongTermAvg) {
+      s.ScopeBuff.SetForeColor(state.AvgColor);
+      const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
+      s.ScopeBuff.Line(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya));
+      state.PrevAvgY = ya;
+    }
+  }
+  ComposeScope(state, s);
+}
+
+}  // namespace
+
+void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
+  const int width = state.ScopeWidth, height = state.ScopeHeight;
+  if (state.FirstBin < 0 || surfaces.Scope.Width() != width || surfaces.Scope.Height() != height ||
+      surfaces.ScopeBuff.Width() != width || surfaces.ScopeBuff.Height() != height) {
+    surfaces.Memory.reset();
+    PlotterDirect(state, surfaces);
+    return;
+  }
+  if (!surfaces.Memory) surfaces.Memory = std::make_shared<PlotterMemory>();
+  PlotterMemory& m = *surfaces.Memory;
+  const bool incremental = MemoryHolds(m, state, surfaces);
+  if (!incremental) {
+    m.lineLow.assign(static_cast<size_t>(width), INT_MAX);
+    m.lineHigh.assign(static_cast<size_t>(width), -1);
+    m.barTop.assign(static_cast<size_t>(width), height);
+  }
+  const BinRange bins = DrawnBins(state);
+  FrameRaster r = RasterOf(state, surfaces);
+  if (incremental) EraseOldLine(r, m);
+  const int barTopRow = ComputeBarTops(state, bins, m.barTop);
+  const int firstRow = incremental ? std::min(barTopRow, m.barTopRow) : 0;
+  PaintBarRows(r, m.barTop, firstRow, PixelFromBgr(state.FreeColor));
+  PaintAverageLine(state, bins, r, m);
+  m.barTopRow = barTopRow;
+  RememberSurfaces(m, state, surfaces);
+}
+
+void ComposeScope(const AnalyzerState& state, const PlotSurfaces& surfaces) {
+  surfaces.Scope.Clear();
+  BitBlt(surfaces.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.Grid, state.FirstBin,
+         0, RasterOp::SrcCopy);
+  BitBlt(surfaces.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.ScopeBuff, 0, 0,
+         RasterOp::SrcAnd);
+}

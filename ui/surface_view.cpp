@@ -1,0 +1,98 @@
+#include "surface_view.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+QStringList LocalPaths(const QMimeData* mime) {
+  QStringList paths;
+  if (mime == nullptr || !mime->hasUrls()) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.append(url.toLocalFile());
+  }
+  return paths;
+}
+
+}  // namespace
+
+SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), m_surface(surface) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize SurfaceView::sizeHint() const { return m_surface.Image().size(); }
+
+void SurfaceView::Refresh() {
+  if (isVisible()) {
+    repaint();
+  } else {
+    update();
+  }
+}
+
+void SurfaceView::SetAcceptsFileDrops(bool accept) {
+  m_acceptsFileDrops = accept;
+  setAcceptDrops(accept);
+}
+
+void SurfaceView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QImage& image = m_surface.Image();
+  painter.drawImage(0, 0, image);
+  // Beyond a smaller image the widget shows white, the colour of an empty surface.
+  if (image.width() < width()) {
+    painter.fillRect(image.width(), 0, width() - image.width(), height(), Qt::white);
+  }
+  if (image.height() < height()) {
+    painter.fillRect(0, image.height(), image.width(), height() - image.height(), Qt::white);
+  }
+}
+
+void SurfaceView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MousePressed(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MouseMoved(event->buttons(), event->modifiers(), at.x(), at.y());
+}
+
+void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  emit MouseReleased(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void SurfaceView::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_acceptsFileDrops && !LocalPaths(event->mimeData()).isEmpty()) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void SurfaceView::dragMoveEvent(QDragMoveEvent* event) {
+  if (m_acceptsFileDrops && !LocalPaths(event->mimeData()).isEmpty()) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void SurfaceView::dropEvent(QDropEvent* event) {
+  const QStringList paths = m_acceptsFileDrops ? LocalPaths(event->mimeData()) : QStringList();
+  if (paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit FilesDropped(paths);
+}
