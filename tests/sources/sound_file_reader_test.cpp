@@ -1,0 +1,206 @@
+#include "sound_file_reader.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <functional>
+
+#include "wav_fixtures.h"
+
+namespace {
+
+struct FormatCase {
+  std::string name;
+  std::function<void(const std::string& path)> write;
+  SoundFileFormat expected;
+};
+
+void WriteWith(const std::string& path, int format, int rate = 22050, int channels = 1) {
+  WriteSoundFile(path, format, rate, channels, Ramp(300 * channels));
+}
+
+class FormatFacts : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatFacts, ComeFromTheRealDataNotFromByte44) {
+  TempDir dir;
+  const std::string path = dir.File("fixture");
+  GetParam().write(path);
+  SndfileWavReader reader;
+  ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
+  const SoundFileFormat& got = reader.Format();
+  const SoundFileFormat& want = GetParam().expected;
+  EXPECT_EQ(got.sampleRate, want.sampleRate);
+  EXPECT_EQ(got.bitsPerSample, want.bitsPerSample);
+  EXPECT_EQ(got.channels, want.channels);
+  EXPECT_EQ(got.frames, want.frames);
+}
+
+WavLayout WithChunks(std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks) {
+  WavLayout layout;
+  layout.chunksBeforeData = std::move(chunks);
+  return layout;
+}
+
+void WriteWav(const std::string& path, const WavLayout& layout, int samples) {
+  WriteBytes(path, WavBytes(layout, Ramp(samples)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FormatFacts,
+    ::testing::Values(
+        FormatCase{"Canonical", [](auto& p) { WriteWav(p, {}, 300); }, {22050, 16, 1, 300}},
+        FormatCase{"ListFactBextJunkBeforeData",
+                   [](auto& p) {
+                     WriteWav(p,
+                              WithChunks({{"LIST", std::vector<uint8_t>(26, 'x')},
+                                          {"fact", {44, 1, 0, 0}},
+                                          {"bext", std::vector<uint8_t>(602, 0)},
+                                          {"JUNK", std::vector<uint8_t>(27, 0)}}),
+                              300);
+                   },
+                   {22050, 16, 1, 300}},
+        FormatCase{"PipedDataSizeAllOnes",
+                   [](auto& p) {
+                     WavLayout layout;
+                     layout.claimedDataBytes = 0xFFFFFFFF;
+                     WriteWav(p, layout, 300);
+                   },
+                   {22050, 16, 1, 300}},
+        FormatCase{"DataShorterThanClaimed",
+                   [](auto& p) {
+                     WavLayout layout;
+                     layout.claimedDataBytes = 2000;
+                     WriteWav(p, layout, 300);
+                   },
+                   {22050, 16, 1, 300}},
+        FormatCase{"StereoAt44100",
+                   [](auto& p) {
+                     WavLayout layout;
+                     layout.channels = 2;
+                     layout.sampleRate = 44100;
+                     WriteWav(p, layout, 600);
+                   },
+                   {44100, 16, 2, 300}},
+        FormatCase{"Extensible",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16); },
+                   {22050, 16, 1, 300}},
+        FormatCase{"Rf64",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_RF64 | SF_FORMAT_PCM_16); },
+                   {22050, 16, 1, 300}},
+        FormatCase{"Aiff",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_AIFF | SF_FORMAT_PCM_16); },
+                   {22050, 16, 1, 300}},
+        FormatCase{"Flac",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2); },
+                   {44100, 16, 2, 300}},
+        FormatCase{"W64",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_W64 | SF_FORMAT_PCM_16); },
+                   {22050, 16, 1, 300}},
+        FormatCase{"Unsigned8Bit",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_PCM_U8); },
+                   {22050, 8, 1, 300}},
+        FormatCase{"MuLaw",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_ULAW); },
+                   {22050, 8, 1, 300}},
+        FormatCase{"ALaw",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_ALAW); },
+                   {22050, 8, 1, 300}},
+        FormatCase{"Pcm24",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_PCM_24); },
+                   {22050, 24, 1, 300}},
+        FormatCase{"Pcm32",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_PCM_32); },
+                   {22050, 32, 1, 300}},
+        FormatCase{"Float",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_FLOAT); },
+                   {22050, 32, 1, 300}},
+        FormatCase{"Double",
+                   [](auto& p) { WriteWith(p, SF_FORMAT_WAV | SF_FORMAT_DOUBLE); },
+                   {22050, 64, 1, 300}}),
+    [](const auto& info) { return info.param.name; });
+
+struct ErrorCase {
+  std::string name;
+  std::function<std::string(const TempDir& dir)> make;  // returns the path to open
+  SoundFileError error;
+  std::string reason;
+};
+
+class OpenErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(OpenErrors, SayWhyWithTheSystemsOrTheLibrarysText) {
+  TempDir dir;
+  SndfileWavReader reader;
+  EXPECT_FALSE(reader.Open(GetParam().make(dir)));
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(reader.Error(), GetParam().error);
+  EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
+  int16_t sample = 0;
+  EXPECT_EQ(reader.ReadChannel(1, {&sample, 1}), 0);
+}
+
+std::string FileWith(const TempDir& dir, std::vector<uint8_t> bytes) {
+  const std::string path = dir.File("bad");
+  WriteBytes(path, bytes);
+  return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenErrors,
+    ::testing::Values(ErrorCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
+                                SoundFileError::CannotOpen, "No such file or directory"},
+                      ErrorCase{"Text",
+                                [](const TempDir& d) {
+                                  const std::string text = "RIFF? no, just some words of text\n";
+                                  return FileWith(d, {text.begin(), text.end()});
+                                },
+                                SoundFileError::NotSoundFile, "Format not recognised."},
+                      ErrorCase{"Empty", [](const TempDir& d) { return FileWith(d, {}); },
+                                SoundFileError::NotSoundFile, "Format not recognised."},
+                      ErrorCase{"OtherRiffForm",
+                                [](const TempDir& d) {
+                                  auto bytes = WavBytes({}, Ramp(100));
+                                  std::copy_n("AVI ", 4, bytes.begin() + 8);
+                                  return FileWith(d, bytes);
+                                },
+                                SoundFileError::NotSoundFile, "Format not recognised."}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithTheData) {
+  TempDir dir;
+  const std::vector<int16_t> samples = {-32768, 32767, -1, 0, 1, 12345, -12345};
+  const std::string path = dir.File("mono.wav");
+  WriteBytes(path, WavBytes({}, samples));
+  SndfileWavReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  std::vector<int16_t> slice(4);
+  ASSERT_EQ(reader.ReadChannel(1, slice), 4);
+  EXPECT_EQ(slice, std::vector<int16_t>(samples.begin(), samples.begin() + 4));
+  ASSERT_EQ(reader.ReadChannel(1, slice), 3);
+  EXPECT_EQ(std::vector<int16_t>(slice.begin(), slice.begin() + 3),
+            std::vector<int16_t>(samples.begin() + 4, samples.end()));
+  EXPECT_EQ(reader.ReadChannel(1, slice), 0);
+}
+
+TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
+  TempDir dir;
+  const std::vector<int16_t> frames = {10, -10, 20, -20, 30, -30};
+  const std::string path = dir.File("stereo.wav");
+  WavLayout layout;
+  layout.channels = 2;
+  WriteBytes(path, WavBytes(layout, frames));
+  std::vector<int16_t> slice(3);
+  for (const auto& [channel, expected] :
+       {std::pair{1, std::vector<int16_t>{10, 20, 30}}, {2, {-10, -20, -30}}}) {
+    SndfileWavReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(reader.ReadChannel(channel, slice), 3);
+    EXPECT_EQ(slice, expected) << "channel " << channel;
+  }
+  SndfileWavReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_EQ(reader.ReadChannel(3, slice), 0);
+  EXPECT_EQ(reader.ReadChannel(0, slice), 0);
+}
+
+}  // namespace
