@@ -1,0 +1,500 @@
+#include "base.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "axes.h"
+#include "filled_shape.h"
+#include "frm_options.h"
+#include "gauge_widget.h"
+#include "key_commands.h"
+#include "main_window_layout.h"
+#include "plotter.h"
+#include "reconfigure.h"
+#include "slider_widget.h"
+#include "surface_view.h"
+#include "trace_colours.h"
+#include "view_range.h"
+#include "window_functions.h"
+
+namespace {
+
+constexpr int VersionMajor = 1;
+constexpr int VersionMinor = 80;
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t WindowGrey = 0x808080;
+constexpr uint32_t LightGrey = 0xE0E0E0;
+constexpr uint32_t EngraveDark = 0x404040;
+constexpr uint32_t GridPen = 0xC0C0C0;
+constexpr uint32_t LedIdle = 0x000080;
+constexpr uint32_t AvgLabelColor = 0x0000C0;
+constexpr uint32_t FreeLabelColor = 0xFF0000;
+constexpr double TwipsPerInch = 1440.0;
+const char* const PositionTip = "For coordinates, hold shift key while mouse is over plot";
+
+void SetBackground(QWidget* widget, uint32_t bgr) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, ColorFromBgr(bgr));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetTextColor(QWidget* widget, uint32_t bgr) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
+  widget->setPalette(palette);
+}
+
+void SetListBackground(QComboBox* list) {
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Base, ColorFromBgr(LightGrey));
+  palette.setColor(QPalette::Button, ColorFromBgr(LightGrey));
+  list->setPalette(palette);
+}
+
+QFont SmallFont() {
+  QFont font(QStringLiteral("Small Fonts"));
+  font.setPointSizeF(6.75);
+  return font;
+}
+
+// Fills a list without running its handler and leaves it without a selection, so that the
+// first selection made afterwards is a change and runs the handler.
+template <typename Names>
+void FillList(QComboBox* list, const Names& names) {
+  const QSignalBlocker blocker(list);
+  list->clear();
+  for (const auto& name : names)
+    list->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  list->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+Base::Base(Platform& platform, double dotsPerInch)
+    : Plot{ScopeSurface, ScopeBuff, Grid, AxisLabelSurface, XAxisBuff},
+      m_platform(platform),
+      m_dotsPerInch(dotsPerInch > 0 ? dotsPerInch
+                                    : QGuiApplication::primaryScreen()->logicalDotsPerInch()),
+      m_endProgram([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+      }) {
+  BuildLayout();
+  LoadControlProperties();
+  ConnectControls();
+  qApp->installEventFilter(this);
+  StartUp();
+}
+
+Base::~Base() = default;
+
+int Base::Px(int twips) const {
+  return static_cast<int>(std::nearbyint(twips * m_dotsPerInch / TwipsPerInch));
+}
+
+void Base::BuildLayout() {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(Px(8085), Px(5490));
+  SetBackground(this, WindowGrey);
+  QFont font = this->font();
+  font.setPointSizeF(8);
+  setFont(font);
+  setFocusPolicy(Qt::StrongFocus);
+  BuildPlot();
+  BuildPositionFrame();
+  BuildStartFrame();
+  BuildProgressFrame();
+  BuildAnalysisFrame();
+  BuildTraceFrame();
+  BuildDeviceFrame();
+  BuildCommandFrame();
+}
+
+void Base::BuildPlot() {
+  AxisLabelSurface.SetBackColor(White);
+  AxisLabelSurface.SetSize(Px(8025), Px(4110));
+  ScopeSurface.SetBackColor(White);
+  ScopeSurface.SetSize(Px(7665), Px(3750));
+  Plot.PlotTop = Px(30);
+  AxisLabelView = new SurfaceView(AxisLabelSurface, this);
+  AxisLabelView->setGeometry(Px(30), Px(30), Px(8025), Px(4110));
+  ScopeView = new SurfaceView(ScopeSurface, AxisLabelView);
+  ScopeView->setGeometry(Px(360), Px(30), Px(7665), Px(3750));
+  ScopeView->setCursor(Qt::CrossCursor);
+  ScopeView->SetAcceptsFileDrops(true);
+  LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
+  LblAvgnam->setGeometry(Px(6540), Px(210), Px(435), Px(165));
+  LblAvgnum = new QLabel(ScopeView);
+  LblAvgnum->setGeometry(Px(7020), Px(210), Px(45), Px(165));
+  for (QLabel* label : {LblAvgnam, LblAvgnum}) {
+    label->setFont(SmallFont());
+    label->hide();
+  }
+}
+
+void Base::BuildPositionFrame() {
+  Frame4 = new QGroupBox(QStringLiteral("Position"), this);
+  Frame4->setGeometry(Px(60), Px(4170), Px(885), Px(885));
+  Shape1 = new FilledShape(LightGrey, Frame4);
+  Shape1->setGeometry(Px(60), Px(210), Px(765), Px(615));
+  const auto label = [this](const QString& text, int left, int top, int width, int height) {
+    auto* result = new QLabel(text, Frame4);
+    result->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    SetBackground(result, LightGrey);
+    result->setToolTip(QString::fromLatin1(PositionTip));
+    return result;
+  };
+  XLab = label(QStringLiteral("X"), 120, 240, 135, 195);
+  xPos = label(QString(), 300, 240, 465, 165);
+  LblYAvg = label(QStringLiteral("Y"), 120, 420, 135, 195);
+  AyPos = label(QString(), 300, 420, 465, 165);
+  LblYFree = label(QStringLiteral("Y"), 120, 600, 135, 195);
+  yPos = label(QString(), 300, 600, 465, 165);
+  SetTextColor(LblYAvg, AvgLabelColor);
+  SetTextColor(LblYFree, FreeLabelColor);
+  Frame4->setToolTip(QString::fromLatin1(PositionTip));
+}
+
+void Base::BuildStartFrame() {
+  Frame3 = new QGroupBox(this);
+  Frame3->setGeometry(Px(990), Px(4170), Px(1005), Px(1275));
+  OnLED = new FilledShape(LedIdle, Frame3);
+  OnLED->setGeometry(Px(60), Px(150), Px(885), Px(255));
+  StartButton = new QPushButton(QStringLiteral("Start"), Frame3);
+  StartButton->setGeometry(Px(60), Px(500), Px(900), Px(340));
+  StartButton->setToolTip(QStringLiteral("Key: <space>"));
+  // Each separator: a dark line with a two-pixel light line under it.
+  const auto engrave = [this](FilledShape*& dark, FilledShape*& light, int topTwips) {
+    dark = new FilledShape(EngraveDark, Frame3);
+    dark->setGeometry(Px(60), Px(topTwips), Px(885), 1);
+    light = new FilledShape(LightGrey, Frame3);
+    light->setGeometry(Px(60), Px(topTwips) + 1, Px(885), 2);
+  };
+  engrave(Line1, Line2, 450);
+  engrave(Line3, Line4, 870);
+  CmdFile = new QPushButton(QStringLiteral("File..."), this);
+  CmdFile->setGeometry(Px(1050), Px(5070), Px(900), Px(315));
+  CmdFile->setToolTip(QStringLiteral("key: w"));
+}
+
+void Base::BuildProgressFrame() {
+  Frame5 = new QGroupBox(this);
+  Frame5->setGeometry(Px(60), Px(4980), Px(885), Px(465));
+  Gauge1 = new GaugeWidget(Frame5);
+  Gauge1->setGeometry(Px(60), Px(150), Px(765), Px(255));
+  Gauge1->hide();
+  Sps = new QLabel(Frame5);
+  Sps->setGeometry(Px(30), Px(210), Px(825), Px(165));
+  Sps->setAlignment(Qt::AlignCenter);
+  Sps->setFont(SmallFont());
+}
+
+void Base::BuildAnalysisFrame() {
+  Frame2 = new QGroupBox(this);
+  Frame2->setGeometry(Px(2040), Px(4170), Px(2985), Px(1275));
+  const auto label = [this](const QString& text, int left, int top, int width, int height) {
+    auto* result = new QLabel(text, Frame2);
+    result->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    return result;
+  };
+  const auto list = [this](int left, int width) {
+    auto* result = new QComboBox(Frame2);
+    result->setGeometry(Px(left), Px(390), Px(width), Px(315));
+    SetListBackground(result);
+    return result;
+  };
+  Label1 = label(QStringLiteral("Window Type"), 120, 180, 1065, 255);
+  CmbWindowType = list(60, 1125);
+  Label3 = label(QStringLiteral("FFT Size"), 1290, 180, 705, 255);
+  CmbWindowSize = list(1230, 825);
+  Label5 = label(QStringLiteral("Sample Rt."), 2130, 180, 825, 225);
+  CmbSampleRate = list(2100, 825);
+  LblSlide = label(QStringLiteral("Y Scale"), 180, 750, 555, 195);
+  Label4 = label(QStringLiteral("X Range"), 90, 990, 645, 225);
+  for (QLabel* right : {LblSlide, Label4}) right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Slider = new SliderWidget(m_platform.random, Frame2);
+  Slider->setGeometry(Px(780), Px(750), Px(2145), Px(195));
+  XSlider = new SliderWidget(m_platform.random, Frame2);
+  XSlider->setGeometry(Px(780), Px(1020), Px(2145), Px(195));
+}
+
+void Base::BuildTraceFrame() {
+  Frame1 = new QGroupBox(this);
+  Frame1->setGeometry(Px(5070), Px(4170), Px(2985), Px(375));
+  ChkAvg = new QCheckBox(QStringLiteral("Long Term Average"), Frame1);
+  ChkAvg->setGeometry(Px(120), Px(130), Px(1725), Px(195));
+  ChkAvg->setToolTip(QStringLiteral("key: a"));
+  ChkFree = new QCheckBox(QStringLiteral("Free Run"), Frame1);
+  ChkFree->setGeometry(Px(1920), Px(130), Px(1005), Px(195));
+}
+
+void Base::BuildDeviceFrame() {
+  Frame6 = new QGroupBox(this);
+  Frame6->setGeometry(Px(5070), Px(4470), Px(2985), Px(525));
+  DevicesBox = new QComboBox(Frame6);
+  DevicesBox->setGeometry(Px(60), Px(150), Px(2865), Px(315));
+  SetListBackground(DevicesBox);
+}
+
+void Base::BuildCommandFrame() {
+  Frame7 = new QGroupBox(this);
+  Frame7->setGeometry(Px(5070), Px(4920), Px(2985), Px(525));
+  const auto button = [this](const QString& caption, int left, const QString& tip) {
+    auto* result = new QPushButton(caption, Frame7);
+    result->setGeometry(Px(left), Px(155), Px(710), Px(330));
+    if (!tip.isEmpty()) result->setToolTip(tip);
+    return result;
+  };
+  CmdCapture = button(QStringLiteral("Capture"), 60, QStringLiteral("key: c"));
+  CmdOptions = button(QStringLiteral("Options"), 780, QStringLiteral("key: o"));
+  CmdAbout = button(QStringLiteral("About"), 1500, QString());
+  CmdExit = button(QStringLiteral("Exit"), 2220, QStringLiteral("key: /"));
+  // The File button lies over the start frame.
+  CmdFile->raise();
+}
+
+void Base::LoadControlProperties() {
+  const auto bags = LoadMainWindowLayout();
+  Slider->LoadProperties(bags.at(QStringLiteral("Slider")));
+  XSlider->LoadProperties(bags.at(QStringLiteral("XSlider")));
+  Gauge1->ReadProperties(bags.at(QStringLiteral("Gauge1")));
+}
+
+void Base::ConnectControls() {
+  connect(ChkFree, &QCheckBox::toggled, this, &Base::OnChkFreeClick);
+  connect(ChkAvg, &QCheckBox::toggled, this, &Base::OnChkAvgClick);
+  connect(XSlider, &SliderWidget::Click, this, &Base::OnXSliderClick);
+  connect(Slider, &SliderWidget::Click, this, &Base::OnSliderClick);
+  connect(CmbWindowType, &QComboBox::currentIndexChanged, this, &Base::OnCmbWindowTypeClick);
+  connect(CmbWindowSize, &QComboBox::currentIndexChanged, this, &Base::OnCmbWindowSizeClick);
+  connect(CmbSampleRate, &QComboBox::currentIndexChanged, this, &Base::OnCmbSampleRateClick);
+  connect(DevicesBox, &QComboBox::currentIndexChanged, this, &Base::OnDevicesBoxClick);
+  connect(StartButton, &QPushButton::clicked, this, &Base::OnStartButtonClick);
+  connect(CmdFile, &QPushButton::clicked, this, &Base::OnCmdFileClick);
+  connect(CmdCapture, &QPushButton::clicked, this, &Base::OnCmdCaptureClick);
+  connect(CmdOptions, &QPushButton::clicked, this, &Base::OnCmdOptionsClick);
+  connect(CmdAbout, &QPushButton::clicked, this, &Base::OnCmdAboutClick);
+  connect(CmdExit, &QPushButton::clicked, this, &Base::OnCmdExitClick);
+  for (QPushButton* button : {StartButton, CmdFile, CmdOptions, CmdAbout, CmdCapture, CmdExit})
+    connect(button, &QPushButton::released, this, [this] { setFocus(); });
+  connect(ScopeView, &SurfaceView::MousePressed, this, &Base::OnScopeMousePressed);
+  connect(ScopeView, &SurfaceView::MouseMoved, this, &Base::OnScopeMouseMoved);
+  connect(ScopeView, &SurfaceView::FilesDropped, this, &Base::OnFilesDropped);
+}
+
+void Base::StartUp() {
+  setWindowTitle(QStringLiteral("Kestrava  %1.%2").arg(VersionMajor).arg(VersionMinor));
+  State.ScopeHeight = ScopeSurface.Height();
+  State.ScopeWidth = ScopeSurface.Width();
+  State.WindowSize = 1024;
+  State.SampleRate = 22050;
+  AllocateBuffers(State);
+  State.FreeColor = 0xFF0000;
+  State.AvgColor = 0x0000FF;
+  ScopeBuff.SetSize(State.ScopeWidth, State.ScopeHeight);
+  Grid.SetSize(State.ScopeWidth, State.ScopeHeight);
+  Grid.SetForeColor(GridPen);
+  ClipBuff.SetSize(AxisLabelSurface.Width(), AxisLabelSurface.Height());
+  ClipBuff.SetFontName(LblAvgnam->font().family());
+  ClipBuff.SetFontSize(LblAvgnam->font().pointSizeF());
+  XAxisBuff.SetSize(State.WindowSize / 2, AxisLabelSurface.Height() - State.ScopeHeight);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  move(screen.center() - rect().center());
+  show();
+  InitDevices();
+  ChkFree->setChecked(true);
+  ApplyFreeRun();
+  Slider->SetBarCurrentValue(10);
+  ApplyLongTermAvg();
+  BitBlt(ScopeSurface, 0, 0, State.ScopeWidth, State.ScopeHeight, Grid, 0, 0, RasterOp::SrcCopy);
+  ScopeView->update();
+  FillOptionsLists();
+  FillAnalysisLists();
+  CmbWindowType->setCurrentIndex(0);
+  CmbWindowSize->setCurrentIndex(0);
+  CmbSampleRate->setCurrentIndex(0);
+}
+
+void Base::FillOptionsLists() {
+  OptionsForm = new FrmOptions(this);
+  std::array<std::string_view, TraceColours.size()> colourNames;
+  for (size_t i = 0; i < TraceColours.size(); ++i) colourNames[i] = TraceColours[i].name;
+  FillList(OptionsForm->CmbFreeColor, colourNames);
+  FillList(OptionsForm->CmbAvgColor, colourNames);
+  FillList(OptionsForm->CmbGrid, GridStyleNames);
+  OptionsForm->CmbFreeColor->setCurrentText(QStringLiteral("Blue"));
+  OptionsForm->CmbAvgColor->setCurrentText(QStringLiteral("Red"));
+  OptionsForm->CmbGrid->setCurrentText(QStringLiteral("Solid"));
+}
+
+void Base::FillAnalysisLists() {
+  FillList(CmbWindowType, WindowTypeNames());
+  FillList(CmbWindowSize, std::array<std::string_view, 5>{"1024", "2048", "4096", "8192", "16384"});
+  FillList(CmbSampleRate, std::array<std::string_view, 3>{"22050", "32768", "44100"});
+}
+
+void Base::Plotter() {
+  ::Plotter(State, Plot);
+  if (State.LongTermAvg) {
+    const QString count = QString::number(State.SliceCount);
+    if (LblAvgnum->text() != count) {
+      LblAvgnum->setText(count);
+      LblAvgnum->resize(std::max(Px(45), LblAvgnum->sizeHint().width()), LblAvgnum->height());
+    }
+  }
+  ScopeView->update();
+}
+
+void Base::Reconfigure() {
+  ResetBuffersAndScale(State, Plot);
+  XSlider->SetBarCurrentValue(1);
+  XSlider->SetBarCVMax(XRangeMaximum(State.WindowSize, State.ScopeWidth));
+  XSlider->SetBarBigChange(XRangeBigStep(State.WindowSize, State.SampleRate));
+  ResizeFrequencySurfaces(State, Plot);
+  ComputeWindow(State, CmbWindowType->currentText().toStdString(), State.WindowSize);
+  OnXSliderClick();
+  OnSliderClick();
+  BitBlt(ScopeSurface, 0, 0, State.ScopeWidth, State.ScopeHeight, Grid, State.FirstBin, 0,
+         RasterOp::SrcCopy);
+  ScopeView->update();
+}
+
+void Base::ApplyFreeRun() {
+  State.FreeRun = ChkFree->isChecked();
+  yPos->setVisible(State.FreeRun);
+}
+
+void Base::ApplyLongTermAvg() {
+  State.LongTermAvg = ChkAvg->isChecked();
+  for (QWidget* widget : {static_cast<QWidget*>(LblAvgnum), static_cast<QWidget*>(LblAvgnam),
+                          static_cast<QWidget*>(AyPos)})
+    widget->setVisible(State.LongTermAvg);
+}
+
+void Base::OnChkFreeClick() {
+  ApplyFreeRun();
+  Plotter();
+  setFocus();
+}
+
+void Base::OnChkAvgClick() {
+  ApplyLongTermAvg();
+  Plotter();
+  setFocus();
+}
+
+void Base::OnXSliderClick() {
+  UpdateXRange(State, Plot, XSlider->BarCurrentValue(), Slider->BarCurrentValue());
+  AxisLabelView->update();
+  Plotter();
+}
+
+void Base::OnSliderClick() {
+  UpdateVerticalScale(State, Plot, Slider->BarCurrentValue());
+  AxisLabelView->update();
+  Plotter();
+}
+
+void Base::OnCmbWindowTypeClick() {
+  ComputeWindow(State, CmbWindowType->currentText().toStdString(), State.WindowSize);
+  setFocus();
+}
+
+void Base::OnCmbWindowSizeClick() {
+  State.WindowSize = CmbWindowSize->currentText().toInt();
+  Reconfigure();
+  setFocus();
+}
+
+void Base::OnCmbSampleRateClick() {
+  State.SampleRate = CmbSampleRate->currentText().toInt();
+  Reconfigure();
+  setFocus();
+}
+
+void Base::OnCmdExitClick() {
+  CloseLiveSources();
+  m_endProgram();
+}
+
+void Base::closeEvent(QCloseEvent* event) {
+  if (State.WaveInHandle == 0) {
+    event->accept();
+    m_endProgram();
+    return;
+  }
+  CloseSoundCardInput();
+  event->ignore();
+  // The capture loop is still on the stack; it ends at its next test, and the retry, run from
+  // its event processing, finds the device closed.
+  if (State.WaveLoopActive) QTimer::singleShot(10, this, &QWidget::close);
+}
+
+bool Base::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    KeyDown(key->key(), key->text(), key->nativeScanCode());
+  }
+  return true;
+}
+
+void Base::KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode) {
+  RunKeyCommand(qtKey, text, nativeScanCode);
+  AxisLabelView->setFocus();
+}
+
+void Base::ToggleCheckBox(QCheckBox* box) {
+  if (box->isEnabled()) box->setChecked(!box->isChecked());
+}
+
+void Base::RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode) {
+  // A command whose control is disabled is refused from its key as from its button.
+  const auto run = [](QWidget* control, auto&& command) {
+    if (control->isEnabled()) command();
+  };
+  switch (CommandForKey(qtKey, text, nativeScanCode)) {
+    case KeyCommand::StartStop:
+      return run(StartButton, [this] { OnStartButtonClick(); });
+    case KeyCommand::ToggleAverage:
+      return ToggleCheckBox(ChkAvg);
+    case KeyCommand::ToggleFreeRun:
+      return ToggleCheckBox(ChkFree);
+    case KeyCommand::Options:
+      return run(CmdOptions, [this] { OnCmdOptionsClick(); });
+    case KeyCommand::Capture:
+      return run(CmdCapture, [this] { OnCmdCaptureClick(); });
+    case KeyCommand::OpenFile:
+      return run(CmdFile, [this] { OnCmdFileClick(); });
+    case KeyCommand::WiderScale:
+      return Slider->SetBarCurrentValue(Slider->BarCurrentValue() + Slider->BarSmallChange());
+    case KeyCommand::NarrowerScale:
+      return Slider->SetBarCurrentValue(Slider->BarCurrentValue() - Slider->BarSmallChange());
+    case KeyCommand::RangeLeft:
+      XSlider->SetBarCurrentValue(XSlider->BarCurrentValue() - XSlider->BarBigChange());
+      return OnXSliderClick();
+    case KeyCommand::RangeRight:
+      XSlider->SetBarCurrentValue(XSlider->BarCurrentValue() + XSlider->BarBigChange());
+      return OnXSliderClick();
+    case KeyCommand::Exit:
+      return run(CmdExit, [this] { OnCmdExitClick(); });
+    case KeyCommand::None:
+      return;
+  }
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The main window: the plot, every control of the analyzer and the one AnalyzerState. The
+// constructor lays the window out and runs the whole start-up; the window is then idle.
+// Controls and state are public so that each command's file reaches what it needs.
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "analyzer_state.h"
+#include "platform.h"
+#include "plot_surfaces.h"
+#include "surface.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class FilledShape;
+class FrmOptions;
+class GaugeWidget;
+class SliderWidget;
+class SurfaceView;
+
+class Base : public QWidget {
+  Q_OBJECT
+
+ public:
+  // dotsPerInch 0 takes the screen's; the layout is in twips, 1440 to the inch.
+  explicit Base(Platform& platform, double dotsPerInch = 0);
+  ~Base() override;
+
+  Platform& Services() { return m_platform; }
+  EventPump& Events() { return m_platform.events; }
+
+  // Ends the program at once, from any depth of nested loops. Tests replace it to see the call.
+  void SetEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+
+  AnalyzerState State;
+
+  Surface AxisLabelSurface;
+  Surface ScopeSurface;
+  Surface ScopeBuff;
+  Surface Grid;
+  Surface XAxisBuff;
+  Surface ClipBuff;
+  PlotSurfaces Plot;  // refers to the surfaces above
+
+  SurfaceView* AxisLabelView = nullptr;
+  SurfaceView* ScopeView = nullptr;
+  QLabel* LblAvgnam = nullptr;
+  QLabel* LblAvgnum = nullptr;
+
+  QGroupBox* Frame4 = nullptr;
+  FilledShape* Shape1 = nullptr;
+  QLabel* XLab = nullptr;
+  QLabel* xPos = nullptr;
+  QLabel* LblYAvg = nullptr;
+  QLabel* AyPos = nullptr;
+  QLabel* LblYFree = nullptr;
+  QLabel* yPos = nullptr;
+
+  QGroupBox* Frame3 = nullptr;
+  FilledShape* OnLED = nullptr;
+  QPushButton* StartButton = nullptr;
+  FilledShape* Line1 = nullptr;
+  FilledShape* Line2 = nullptr;
+  FilledShape* Line3 = nullptr;
+  FilledShape* Line4 = nullptr;
+  QPushButton* CmdFile = nullptr;
+
+  QGroupBox* Frame5 = nullptr;
+  GaugeWidget* Gauge1 = nullptr;
+  QLabel* Sps = nullptr;
+
+  QGroupBox* Frame2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QComboBox* CmbWindowType = nullptr;
+  QLabel* Label3 = nullptr;
+  QComboBox* CmbWindowSize = nullptr;
+  QLabel* Label5 = nullptr;
+  QComboBox* CmbSampleRate = nullptr;
+  QLabel* LblSlide = nullptr;
+  SliderWidget* Slider = nullptr;
+  QLabel* Label4 = nullptr;
+  SliderWidget* XSlider = nullptr;
+
+  QGroupBox* Frame1 = nullptr;
+  QCheckBox* ChkAvg = nullptr;
+  QCheckBox* ChkFree = nullptr;
+
+  QGroupBox* Frame6 = nullptr;
+  QComboBox* DevicesBox = nullptr;
+
+  QGroupBox* Frame7 = nullptr;
+  QPushButton* CmdCapture = nullptr;
+  QPushButton* CmdOptions = nullptr;
+  QPushButton* CmdAbout = nullptr;
+  QPushButton* CmdExit = nullptr;
+
+  FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
+
+  // One frame of the plot: traces over the grid onto Scope, the slice count beside "Slices:"
+  // while the average is on, and the Scope view scheduled for repainting. Runs after every slice.
+  void Plotter();
+  // Rebuild after a change of WindowSize or SampleRate: buffers, scales, X range, surfaces,
+  // window, axes and plot. Only while no loop runs (the lists that call it are disabled then).
+  void Reconfigure();
+
+  // FreeRun from ChkFree; yPos visible exactly while it is on.
+  void ApplyFreeRun();
+  // LongTermAvg from ChkAvg; LblAvgnum, LblAvgnam and AyPos visible exactly while it is on.
+  void ApplyLongTermAvg();
+
+  // Handlers of the controls; setting a control's value from code runs them as a user's
+  // action does.
+  void OnChkFreeClick();
+  void OnChkAvgClick();
+  void OnXSliderClick();
+  void OnSliderClick();
+  void OnCmbWindowTypeClick();
+  void OnCmbWindowSizeClick();
+  void OnCmbSampleRateClick();
+  void OnCmdExitClick();
+
+  // The key preview: runs the command of the key (a Qt::Key, its text, the physical key's native
+  // code) when its control is enabled, then moves the focus to AxisLabel. Every key is swallowed.
+  void KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode);
+
+  // Live sources.
+  void InitDevices();
+  void OnDevicesBoxClick();
+  void OnStartButtonClick();
+  // What Exit releases: the lab hardware when present, else the sound-card device.
+  void CloseLiveSources();
+  // What closing the window releases: the sound-card device, clearing WaveInHandle.
+  void CloseSoundCardInput();
+
+  // File analysis.
+  void OnCmdFileClick();
+  void OnFilesDropped(const QStringList& paths);
+
+  // Options, capture, about, cursor readout, stay-on-top.
+  void OnCmdOptionsClick();
+  void OnCmdCaptureClick();
+  void OnCmdAboutClick();
+  void OnScopeMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void OnScopeMouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+  bool ChkOnTop();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int Px(int twips) const;
+  void BuildLayout();
+  void BuildPlot();
+  void BuildPositionFrame();
+  void BuildStartFrame();
+  void BuildProgressFrame();
+  void BuildAnalysisFrame();
+  void BuildTraceFrame();
+  void BuildDeviceFrame();
+  void BuildCommandFrame();
+  void LoadControlProperties();
+  void ConnectControls();
+  void StartUp();
+  void FillOptionsLists();
+  void FillAnalysisLists();
+  void RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode);
+  void ToggleCheckBox(QCheckBox* box);
+
+  Platform& m_platform;
+  double m_dotsPerInch;
+  std::function<void()> m_endProgram;
+};

@@ -1,0 +1,5 @@
+#include "base.h"
+
+void Base::OnCmdFileClick() {}
+
+void Base::OnFilesDropped(const QStringList&) {}
