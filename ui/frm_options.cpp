@@ -99,6 +99,8 @@ void FrmOptions::Present(const QRect& mainFrame, const AnalyzerState& stored) {
   SelectColour(CmbAvgColor, stored.AvgColor);
   (stored.bitcopy ? OptBit : OptClip)->setChecked(true);
   show();
+  // The window frame is known only once the dialog has been shown for the first time.
+  move(OptionsDialogTopLeft(mainFrame, frameGeometry().height()));
 }
 
 void FrmOptions::ApplyOptions() {

@@ -1,0 +1,185 @@
+#include "cursor_readout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ReadoutTexts, SignificantDigitsWithoutTrailingZeros) {
+  struct Case {
+    double value;
+    int digits;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-100.0, 15, "-100"},
+      {-45.12345678901234, 15, "-45.1234567890123"},
+      {static_cast<float>(-45.123456), 7, "-45.12346"},
+      {static_cast<float>(-96.3296), 7, "-96.3296"},
+      {-3.5, 7, "-3.5"},
+      {0.0, 7, "0"},
+      {0.000012345, 7, "1.2345E-05"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SignificantText(c.value, c.digits), c.expected);
+}
+
+TEST(ReadoutTexts, OneDecimalPattern) {
+  struct Case {
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {-45.14, "-45.1"}, {-96.3296, "-96.3"}, {-100.0, "-100.0"}, {3.0, "3.0"}, {-45.25, "-45.2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OneDecimalText(c.value), c.expected);
+}
+
+class LiveReadoutAt22050 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.WindowSize = 1024;
+    state.SampleRate = 22050;
+    AllocateBuffers(state);
+  }
+  AnalyzerState state;
+};
+
+TEST_F(LiveReadoutAt22050, BeforeTheFirstSliceBothLevelsReadMinus100) {
+  const std::optional<ReadoutTexts> texts = LiveReadout(state, 100);
+  ASSERT_TRUE(texts);
+  EXPECT_EQ(texts->frequency, "2153");  // 100 x 22050 / 1024 = 2153.3
+  EXPECT_EQ(texts->average, "-100");
+  EXPECT_EQ(texts->freeRun, "-100");
+}
+
+TEST_F(LiveReadoutAt22050, ReadsTheBinUnderTheColumnFromFirstBin) {
+  state.FirstBin = 10;
+  state.AvgSpectrum[100] = -45.12345678901234;
+  state.RealOut[100] = -45.123456f;
+  const std::optional<ReadoutTexts> texts = LiveReadout(state, 90);
+  ASSERT_TRUE(texts);
+  EXPECT_EQ(texts->frequency, "2153");
+  EXPECT_EQ(texts->average, "-45.1234567890123");
+  EXPECT_EQ(texts->freeRun, "-45.12346");
+}
+
+TEST_F(LiveReadoutAt22050, ColumnsOutsideTheAnalysedBinsAreIgnored) {
+  struct Case {
+    int firstBin;
+    double x;
+    bool inside;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {0, 511, true},
+      {0, -1, false},
+      {0, 512, false},
+      {1, 510, true},
+      {1, 511, false},
+      {5, -5, true},
+      {5, -6, false},
+      {0, -0.5, true},  // rounds to bin 0 (ties
+                        // to even)
+      {0, 511.5, false},
+  };
+  for (const Case& c : cases) {
+    state.FirstBin = static_cast<int16_t>(c.firstBin);
+    EXPECT_EQ(LiveReadout(state, c.x).has_value(), c.inside)
+        << "FirstBin " << c.firstBin << " x " << c.x;
+  }
+}
+
+// A small plot: 40 x 50 pixels over a 64-bin grid, a grid line at column 12 and one trace pixel.
+class Marker : public ::testing::Test {
+ protected:
+  static constexpr uint32_t White = 0xFFFFFF;
+  static constexpr uint32_t GridGrey = 0xC0C0C0;
+  static constexpr uint32_t TraceColour = 0x00FF00;
+
+  void SetUp() override {
+    state.WindowSize = 128;
+    state.SampleRate = 22050;
+    AllocateBuffers(state);
+    state.ScopeWidth = 40;
+    state.ScopeHeight = 50;
+    state.FreeColor = 0xFF0000;
+    state.AvgColor = 0x0000FF;
+    scope.SetSize(40, 50);
+    scopeBuff.SetSize(40, 50);
+    grid.SetSize(64, 50);
+    for (int y = 0; y < 50; ++y) grid.SetPixel(12, y, GridGrey);
+    scopeBuff.SetPixel(5, 20, TraceColour);
+  }
+
+  void Press(PlotButton button, int x) { PressOnPlot(surfaces, state, button, x, TextAt); }
+
+  // Colours found in rows [top, bottom) outside column skipX.
+  bool HasColourInRows(uint32_t bgr, int top, int bottom, int skipX = -1) const {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < scope.Width(); ++x) {
+        if (x != skipX && scope.Pixel(x, y) == bgr) return true;
+      }
+    }
+    return false;
+  }
+
+  // Below the marker text, which runs across the narrow plot.
+  bool ColumnIs(int x, uint32_t bgr) const {
+    for (int y = 20; y < scope.Height(); ++y) {
+      if (scope.Pixel(x, y) != bgr) return false;
+    }
+    return true;
+  }
+
+  static constexpr QPoint TextAt{2, 2};
+  AnalyzerState state;
+  Surface scope, scopeBuff, grid, axisLabel, xAxis;
+  PlotSurfaces surfaces{scope, scopeBuff, grid, axisLabel, xAxis};
+};
+
+TEST_F(Marker, LeftPressInvertsTheColumnOverGridAndTraces) {
+  scope.SetPixel(30, 25, 0x123456);  // a leftover that the rebuild removes
+  Press(PlotButton::Left, 12);
+  EXPECT_EQ(scope.Pixel(12, 49), 0x3F3F3F);  // grid grey inverted
+  EXPECT_EQ(scope.Pixel(5, 20), TraceColour);
+  EXPECT_EQ(scope.Pixel(30, 25), White);
+  EXPECT_EQ(scope.GetDrawMode(), DrawMode::Invert);
+}
+
+TEST_F(Marker, WritesOneLinePerTraceInItsColour) {
+  struct Case {
+    bool freeRun, longTermAvg;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    state.FreeRun = c.freeRun;
+    state.LongTermAvg = c.longTermAvg;
+    Press(PlotButton::Left, 35);
+    SCOPED_TRACE("free " + std::to_string(c.freeRun) + " avg " + std::to_string(c.longTermAvg));
+    const int line = scope.TextLineHeight();
+    EXPECT_TRUE(HasColourInRows(0x000000, TextAt.y(), TextAt.y() + line, 35));
+    EXPECT_EQ(HasColourInRows(state.AvgColor, 0, 50, 35), c.longTermAvg);
+    EXPECT_EQ(HasColourInRows(state.FreeColor, 0, 50, 35), c.freeRun);
+    // Nothing but the "X Pos: " line when both traces are off.
+    if (!c.freeRun && !c.longTermAvg) {
+      EXPECT_FALSE(HasColourInRows(0x000000, TextAt.y() + line, 50, 35));
+    }
+  }
+}
+
+TEST_F(Marker, NextPressErasesTheMarker) {
+  Press(PlotButton::Left, 20);
+  ASSERT_TRUE(ColumnIs(20, 0x000000));
+  Press(PlotButton::Left, 25);
+  EXPECT_TRUE(ColumnIs(20, White));
+  EXPECT_TRUE(ColumnIs(25, 0x000000));
+  for (PlotButton button : {PlotButton::Right, PlotButton::Middle}) {
+    Press(button, 30);
+    EXPECT_TRUE(ColumnIs(25, White));
+    EXPECT_TRUE(ColumnIs(30, White));
+    EXPECT_FALSE(HasColourInRows(0x000000, 0, 50));
+  }
+}
+
+}  // namespace
