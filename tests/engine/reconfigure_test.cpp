@@ -1,0 +1,65 @@
+#include "reconfigure.h"
+
+#include <gtest/gtest.h>
+
+#include "surface.h"
+
+namespace {
+
+constexpr int StandardScopeWidth = 511;
+
+struct StepCase {
+  int windowSize;
+  int bigStepAt22050, bigStepAt32768, bigStepAt44100;
+  int maximum;
+};
+
+class XRangeLimits : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(XRangeLimits, GiveOneTickIntervalPerBigStepAndEndOnTheLastBin) {
+  const StepCase& c = GetParam();
+  EXPECT_EQ(XRangeBigStep(c.windowSize, 22050), c.bigStepAt22050);
+  EXPECT_EQ(XRangeBigStep(c.windowSize, 32768), c.bigStepAt32768);
+  EXPECT_EQ(XRangeBigStep(c.windowSize, 44100), c.bigStepAt44100);
+  EXPECT_EQ(XRangeMaximum(c.windowSize, StandardScopeWidth), c.maximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFftSize, XRangeLimits,
+    ::testing::Values(StepCase{1024, 46, 31, 23, 1}, StepCase{2048, 92, 62, 46, 513},
+                      StepCase{4096, 185, 125, 92, 1537}, StepCase{8192, 186, 125, 92, 3585},
+                      StepCase{16384, 186, 125, 93, 7681}),
+    [](const auto& info) { return "N" + std::to_string(info.param.windowSize); });
+
+TEST(XRangeMaximum, NeverFallsBelowTheSliderMinimumForAPlotWiderThanTheSpectrum) {
+  EXPECT_EQ(XRangeMaximum(1024, 512), 1);
+  EXPECT_EQ(XRangeMaximum(1024, 766), 1);
+  EXPECT_EQ(XRangeMaximum(2048, 766), 258);
+}
+
+TEST(ResetBuffersAndScale, RestartsTheAverageAndSetsTheLiveScaleAndPlotOffset) {
+  Surface scope(511, 250), buff(511, 250), grid(512, 250), axis(535, 274), strip(512, 24);
+  const PlotSurfaces surfaces{scope, buff, grid, axis, strip};
+  AnalyzerState state;
+  state.WindowSize = 2048;
+  state.AvgSpectrum.assign(1024, -3.0);
+  ResetBuffersAndScale(state, surfaces);
+  ASSERT_EQ(state.AvgSpectrum.size(), 2048u);
+  EXPECT_EQ(state.AvgSpectrum[5], -100.0);
+  EXPECT_FLOAT_EQ(state.AmpScale, 2.0f / (2048.0f * 3276.8f));
+  EXPECT_EQ(state.PlotLeft, 24);
+}
+
+TEST(ResizeFrequencySurfaces, GivesStripAndGridOneColumnPerBinAndKeepsTheirHeights) {
+  Surface scope(511, 250), buff(511, 250), grid(511, 250), axis(535, 274), strip(512, 24);
+  const PlotSurfaces surfaces{scope, buff, grid, axis, strip};
+  AnalyzerState state;
+  state.WindowSize = 16384;
+  ResizeFrequencySurfaces(state, surfaces);
+  EXPECT_EQ(strip.Width(), 8192);
+  EXPECT_EQ(strip.Height(), 24);
+  EXPECT_EQ(grid.Width(), 8192);
+  EXPECT_EQ(grid.Height(), 250);
+}
+
+}  // namespace
