@@ -1,0 +1,37 @@
+#pragma once
+// Files analysed as one batch without a window, exactly as a drop of them on the plot analyses
+// them: the same slices, last slice, file scale, checks and average. The differences are the
+// terminal's: a message is a line, a stereo file takes the --channel choice or is refused, and
+// a refused file (or a folder) is skipped while the rest of the batch still runs.
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analyzer_state.h"
+#include "spectrum_csv.h"
+
+struct AnalyzeSettings {
+  int fftSize = 1024;
+  std::string windowType = "Hanning";
+  int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
+};
+
+struct BatchOutcome {
+  AnalyzerState state;               // as the batch end left it: the average, SliceCount
+  SpectrumSource source;             // the files that reached the average, the file scale
+  std::vector<std::string> skipped;  // refused files and folders, in batch order
+  bool hasDrawnFrame = false;        // a frame was drawn, showing shownSliceCount
+  int32_t shownSliceCount = 0;
+};
+
+// reportLine receives every message as one line ("path: text"), on the calling thread.
+BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
+                          const std::function<void(const std::string&)>& reportLine);
+
+// Name and version as the CSV header and the picture's title bar give them.
+inline constexpr char ProgramNameAndVersion[] = "Kestrava 1.80";
+
+// The CSV of the batch's newest slice and average.
+std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+                     std::time_t when);

@@ -1,0 +1,96 @@
+#include "analyze_console_host.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "slice_spectrum.h"
+#include "window_functions.h"
+
+namespace {
+
+constexpr int32_t StartUpSampleRate = 22050;
+constexpr uint32_t StartUpFreeColor = 0xFF0000;
+constexpr uint32_t StartUpAvgColor = 0x0000FF;
+
+}  // namespace
+
+void StartUpState(AnalyzerState& state, int windowSize, const std::string& windowType) {
+  state.WindowSize = windowSize;
+  state.SampleRate = StartUpSampleRate;
+  state.FreeColor = StartUpFreeColor;
+  state.AvgColor = StartUpAvgColor;
+  state.FreeRun = true;
+  state.LongTermAvg = false;
+  state.SliceCount = 0;
+  ReconfigureState(state, windowType);
+}
+
+void ReconfigureState(AnalyzerState& state, const std::string& windowType) {
+  AllocateBuffers(state);
+  state.AmpScale = LiveAmpScale(state.WindowSize);
+  ComputeWindow(state, windowType, state.WindowSize);
+}
+
+std::string ConsoleMessageLine(const std::string& path, const std::string& text) {
+  std::string line = path + ": ";
+  size_t start = 0;
+  bool first = true;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find("\r\n", start), text.size());
+    if (end > start) {
+      if (!first) line += ". ";
+      line.append(text, start, end - start);
+      first = false;
+    }
+    start = end + 2;
+  }
+  return line;
+}
+
+std::string StereoWithoutChannelText() {
+  return "This wave file is in stereo. Please select which channel to analyze: --channel 1 "
+         "(left) or --channel 2 (right)";
+}
+
+ConsoleFileHost::ConsoleFileHost(AnalyzerState& state, std::string windowType, int channel,
+                                 std::function<void(const std::string&)> reportLine)
+    : m_state(state),
+      m_windowType(std::move(windowType)),
+      m_channel(channel),
+      m_reportLine(std::move(reportLine)) {}
+
+void ConsoleFileHost::BeginFile(const std::string& path) {
+  m_path = path;
+  m_fileRefused = false;
+}
+
+void ConsoleFileHost::DrawFrame() {
+  m_hasDrawnFrame = true;
+  m_shownSliceCount = m_state.SliceCount;
+}
+
+void ConsoleFileHost::ShowAverageOnly() {
+  m_state.LongTermAvg = true;
+  m_state.FreeRun = false;
+  // The window's check-box handlers each draw a frame, which shows the count.
+  DrawFrame();
+}
+
+void ConsoleFileHost::SelectSampleRate(int rate) {
+  m_state.SampleRate = rate;
+  ReconfigureState(m_state, m_windowType);
+  ++m_rateSwitches;
+}
+
+void ConsoleFileHost::AskStereoChannel() {
+  m_state.Channel = static_cast<int16_t>(m_channel);
+  if (m_channel != 0) return;
+  m_fileRefused = true;
+  m_reportLine(ConsoleMessageLine(m_path, StereoWithoutChannelText()));
+}
+
+void ConsoleFileHost::ShowWarning(const std::string& text, const std::string& /*title*/) {
+  // The title carries the path too; the line names it once, in front.
+  m_fileRefused = true;
+  m_reportLine(ConsoleMessageLine(m_path, text));
+}

@@ -1,0 +1,98 @@
+#include "analyze_program.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "analyze_batch.h"
+#include "analyze_jobs.h"
+#include "analyze_picture.h"
+
+namespace {
+
+AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
+  return {options.fftSize, options.windowType, options.channel};
+}
+
+// Writes text to path; on failure the reason.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* reason) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file << text;
+  if (file) file.close();
+  if (file) return true;
+  *reason = std::strerror(errno);
+  return false;
+}
+
+std::string CannotWriteLine(const std::string& path, const std::string& reason) {
+  return path + ": the output could not be written: " + reason;
+}
+
+int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
+                std::time_t when) {
+  const AnalyzeSettings settings = SettingsOf(options);
+  const auto report = [&errors](const std::string& line) { errors << line << '\n'; };
+  const BatchOutcome outcome = AnalyzeBatch(settings, options.files, report);
+  int status = outcome.skipped.empty() ? ExitAllAnalysed : ExitSomethingSkipped;
+  // Nothing analysed, nothing to show: an empty average would pass for a measurement.
+  if (outcome.source.files.empty()) return ExitSomethingSkipped;
+  const std::string csv = BatchCsv(outcome, settings, when);
+  std::string reason;
+  if (options.csvPath.empty()) {
+    out << csv << std::flush;
+  } else if (!WriteTextFile(options.csvPath, csv, &reason)) {
+    report(CannotWriteLine(options.csvPath, reason));
+    status = ExitSomethingSkipped;
+  }
+  if (!options.pngPath.empty() && !SavePng(BatchPicture(outcome), options.pngPath, &reason)) {
+    report(CannotWriteLine(options.pngPath, reason));
+    status = ExitSomethingSkipped;
+  }
+  return status;
+}
+
+int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t when) {
+  std::mutex errorsMutex;
+  const auto report = [&](const std::string& line) {
+    const std::lock_guard lock(errorsMutex);
+    errors << line << '\n';
+  };
+  std::error_code folderError;
+  std::filesystem::create_directories(options.csvPath, folderError);
+  if (folderError) {
+    report(CannotWriteLine(options.csvPath, folderError.message()));
+    return ExitSomethingSkipped;
+  }
+  const AnalyzeSettings settings = SettingsOf(options);
+  const std::vector<std::string> csvPaths = PerFileCsvPaths(options.csvPath, options.files);
+  std::atomic<bool> anySkipped{false};
+  RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
+    const std::string& file = options.files[i];
+    try {
+      const BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
+      std::string reason;
+      if (outcome.source.files.empty()) {
+        anySkipped = true;
+      } else if (!WriteTextFile(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
+        report(CannotWriteLine(csvPaths[i], reason));
+        anySkipped = true;
+      }
+    } catch (const std::exception& error) {
+      report(file + ": " + error.what());
+      anySkipped = true;
+    }
+  });
+  return anySkipped ? ExitSomethingSkipped : ExitAllAnalysed;
+}
+
+}  // namespace
+
+int RunAnalyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
+               std::time_t when) {
+  if (options.jobs > 0) return RunJobs(options, errors, when);
+  return RunOneBatch(options, out, errors, when);
+}
