@@ -1,0 +1,343 @@
+#include "surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <climits>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "../engine/pixel_columns.h"
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF, Black = 0, Red = 0x0000FF, Blue = 0xFF0000;
+
+using Points = std::set<std::pair<int, int>>;
+
+Points PaintedPoints(const Surface& s, uint32_t background = White) {
+  Points points;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      if (s.Pixel(x, y) != background) points.insert({x, y});
+    }
+  }
+  return points;
+}
+
+struct LineCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  Points painted;
+};
+
+class GdiLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(GdiLine, PaintsItsStepsButNotTheEndPoint) {
+  const LineCase& c = GetParam();
+  Surface s(8, 8);
+  s.Line(c.x1, c.y1, c.x2, c.y2);
+  EXPECT_EQ(PaintedPoints(s), c.painted);
+  EXPECT_NE(s.Pixel(c.x2, c.y2), Black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GdiLine,
+    ::testing::Values(LineCase{"VerticalDown", 3, 0, 3, 4, {{3, 0}, {3, 1}, {3, 2}, {3, 3}}},
+                      LineCase{"VerticalUp", 3, 4, 3, 0, {{3, 4}, {3, 3}, {3, 2}, {3, 1}}},
+                      LineCase{"HorizontalRight", 1, 2, 4, 2, {{1, 2}, {2, 2}, {3, 2}}},
+                      LineCase{"HorizontalLeft", 4, 2, 1, 2, {{4, 2}, {3, 2}, {2, 2}}},
+                      LineCase{"Diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+                      LineCase{"Steep", 0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}}},
+                      LineCase{"Shallow", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+                      LineCase{
+                          "SteepBackwards", 2, 5, 0, 0, {{2, 5}, {2, 4}, {1, 3}, {1, 2}, {0, 1}}},
+                      LineCase{"OnePixelStep", 5, 5, 6, 5, {{5, 5}}},
+                      LineCase{"Empty", 5, 5, 5, 5, {}},
+                      LineCase{"PastTheEdge", 6, 1, 12, 1, {{6, 1}, {7, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GdiLineClipping, FarEndPointsPaintWhatAnUnclippedLineShowsInside) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-700, 900);
+  constexpr int Size = 40, Offset = 800;  // the small surface sits at Offset in the big one
+  for (int trial = 0; trial < 200; ++trial) {
+    const int x1 = coordinate(random), y1 = coordinate(random);
+    const int x2 = coordinate(random), y2 = coordinate(random);
+    Surface small(Size, Size), big(2 * Offset, 2 * Offset);
+    small.SetLineStyle(LineStyle::Dashed);
+    big.SetLineStyle(LineStyle::Dashed);
+    small.Line(x1, y1, x2, y2);
+    big.Line(x1 + Offset, y1 + Offset, x2 + Offset, y2 + Offset);
+    for (int y = 0; y < Size; ++y) {
+      for (int x = 0; x < Size; ++x) {
+        ASSERT_EQ(small.Pixel(x, y), big.Pixel(x + Offset, y + Offset))
+            << "line " << x1 << "," << y1 << " to " << x2 << "," << y2 << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(GdiLineClipping, ExtremeCoordinatesStayCheap) {
+  Surface s(10, 10);
+  s.Line(INT_MIN, 5, INT_MAX, 5);
+  s.Line(4, INT_MIN, 4, INT_MAX);
+  s.Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  EXPECT_EQ(ColumnsWith(s, 5, Black).size(), 10u);
+  EXPECT_EQ(RowsWith(s, 4, Black).size(), 10u);
+}
+
+TEST(GdiLine, LeavesThePenAtItsEndPoint) {
+  Surface s(8, 8);
+  s.MoveTo(0, 1);
+  s.LineTo(3, 1);
+  s.LineTo(3, 4);
+  EXPECT_EQ(PaintedPoints(s), (Points{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
+}
+
+TEST(GdiLine, UsesTheForegroundColourInTheColourLayout) {
+  Surface s(4, 4);
+  s.SetForeColor(Red);
+  s.Line(0, 0, 2, 0);
+  EXPECT_EQ(s.Pixel(0, 0), Red);
+  EXPECT_EQ(qRed(s.Image().pixel(0, 0)), 255);
+  EXPECT_EQ(qBlue(s.Image().pixel(0, 0)), 0);
+}
+
+struct StyleCase {
+  LineStyle style;
+  int on, period;
+};
+
+class LineStyles : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(LineStyles, DifferFromSolidOnlyWhereThePatternIsOff) {
+  const StyleCase& c = GetParam();
+  constexpr int Length = 100;
+  Surface solid(Length, 3), styled(Length, 3), polyline(Length, 3);
+  solid.Line(0, 1, Length, 1);
+  styled.SetLineStyle(c.style);
+  styled.Line(0, 1, Length, 1);
+  for (int x = 0; x < Length; ++x) {
+    const bool on = x % c.period < c.on;
+    EXPECT_EQ(styled.Pixel(x, 1), on ? solid.Pixel(x, 1) : White) << "x " << x;
+  }
+  // The pattern keeps running when the line is drawn in pieces.
+  polyline.SetLineStyle(c.style);
+  polyline.MoveTo(0, 1);
+  for (int x : {7, 20, 21, 55, Length}) polyline.LineTo(x, 1);
+  EXPECT_EQ(FirstDifference(polyline, styled), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, LineStyles,
+                         ::testing::Values(StyleCase{LineStyle::Dashed, 18, 24},
+                                           StyleCase{LineStyle::Dotted, 3, 6}));
+
+TEST(InvertMode, TwiceRestoresThePicture) {
+  Surface s(20, 20), before(20, 20);
+  for (Surface* target : {&s, &before}) {
+    target->SetForeColor(Blue);
+    target->Line(0, 5, 20, 15);
+    target->SetForeColor(0x123456);
+    target->Line(3, 0, 3, 20);
+  }
+  s.SetDrawMode(DrawMode::Invert);
+  s.Line(0, 0, 20, 20);
+  EXPECT_EQ(s.Pixel(0, 0), Black);  // white inverted
+  EXPECT_EQ(s.Pixel(3, 3), 0xEDCBA9);
+  s.Line(0, 0, 20, 20);
+  EXPECT_EQ(FirstDifference(s, before), "");
+}
+
+TEST(Clear, FillsWithTheBackgroundAndResizeKeepsIt) {
+  Surface s(3, 2, 0x00FF00);
+  s.Line(0, 0, 3, 0);
+  s.Clear();
+  EXPECT_EQ(RowRuns(s, 0), "0..2:00ff00");
+  s.SetBackColor(Red);
+  s.SetSize(5, 4);
+  EXPECT_EQ(s.Width(), 5);
+  EXPECT_EQ(s.Height(), 4);
+  EXPECT_EQ(ColumnRuns(s, 4), "0..3:0000ff");
+}
+
+TEST(Pixel, ReadsMinusOneOutside) {
+  Surface s(4, 3);
+  s.SetPixel(3, 2, Red);
+  EXPECT_EQ(s.Pixel(3, 2), Red);
+  for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {INT_MIN, INT_MAX}}) {
+    EXPECT_EQ(s.Pixel(x, y), -1) << x << "," << y;
+  }
+}
+
+TEST(BitBlt, SrcAndWithWhiteKeepsDestinationAndCombinesChannels) {
+  Surface dst(2, 1), src(2, 1);
+  dst.SetPixel(0, 0, 0x123456);
+  dst.SetPixel(1, 0, 0xC0C0C0);
+  src.SetPixel(1, 0, Blue);
+  BitBlt(dst, 0, 0, 2, 1, src, 0, 0, RasterOp::SrcAnd);
+  EXPECT_EQ(dst.Pixel(0, 0), 0x123456);
+  EXPECT_EQ(dst.Pixel(1, 0), 0xC00000);
+}
+
+struct BlitCase {
+  const char* name;
+  int dx, dy, w, h, sx, sy;
+};
+
+class BitBltClipping : public ::testing::TestWithParam<BlitCase> {};
+
+// Every destination pixel inside the rectangle whose source lies inside the source surface
+// takes the source pixel; all others keep theirs.
+TEST_P(BitBltClipping, CopiesOnlyWhatLiesInsideBothSurfaces) {
+  const BlitCase& c = GetParam();
+  Surface src(7, 5), dst(6, 4);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) src.SetPixel(x, y, static_cast<uint32_t>(0x010000 * x + y + 1));
+  }
+  dst.SetPixel(0, 0, Red);
+  const Surface before = dst;
+  BitBlt(dst, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, RasterOp::SrcCopy);
+  for (int y = 0; y < dst.Height(); ++y) {
+    for (int x = 0; x < dst.Width(); ++x) {
+      const long long rx = static_cast<long long>(x) - c.dx, ry = static_cast<long long>(y) - c.dy;
+      const long long fx = rx + c.sx, fy = ry + c.sy;
+      const bool copied =
+          rx >= 0 && ry >= 0 && rx < c.w && ry < c.h && fx >= 0 && fy >= 0 && fx < 7 && fy < 5;
+      const int64_t expected =
+          copied ? src.Pixel(static_cast<int>(fx), static_cast<int>(fy)) : before.Pixel(x, y);
+      ASSERT_EQ(dst.Pixel(x, y), expected) << "at " << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BitBltClipping,
+    ::testing::Values(BlitCase{"Inside", 1, 1, 3, 2, 2, 1},
+                      BlitCase{"DestinationLeftAndTop", -2, -1, 5, 4, 0, 0},
+                      BlitCase{"DestinationRightAndBottom", 4, 3, 5, 5, 0, 0},
+                      BlitCase{"SourceLeftAndTop", 0, 0, 6, 4, -3, -2},
+                      BlitCase{"SourceRightAndBottom", 0, 0, 6, 4, 4, 3},
+                      BlitCase{"WiderThanBoth", -1, 0, 1000, 1000, 0, 0},
+                      BlitCase{"HugeSize", 0, 0, INT_MAX, INT_MAX, 1, 1},
+                      BlitCase{"HugeOffsets", INT_MIN, 0, INT_MAX, 4, INT_MAX, 0},
+                      BlitCase{"Empty", 0, 0, 0, 4, 0, 0}, BlitCase{"Negative", 2, 2, -3, -3, 0, 0},
+                      BlitCase{"EntirelyOutsideTheSource", 0, 0, 6, 4, 7, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BitBlt, WithinOneSurfaceReadsTheOldPixels) {
+  Surface s(5, 1);
+  for (int x = 0; x < 5; ++x) s.SetPixel(x, 0, static_cast<uint32_t>(x + 1));
+  BitBlt(s, 1, 0, 4, 1, s, 0, 0, RasterOp::SrcCopy);
+  EXPECT_EQ(RowRuns(s, 0), "0..1:000001 2..2:000002 3..3:000003 4..4:000004");
+}
+
+TEST(Text, DrawsTopLeftAnchoredInTheForegroundAndMovesDownOneLine) {
+  Surface s(120, 60, 0x00FF00);
+  s.SetForeColor(Red);
+  s.SetTextPosition(10, 7);
+  s.PrintText(QStringLiteral("Hz"));
+  EXPECT_EQ(s.TextX(), 10);
+  EXPECT_EQ(s.TextY(), 7 + s.TextLineHeight());
+  int minX = INT_MAX, minY = INT_MAX, maxY = -1;
+  for (auto [x, y] : PaintedPoints(s, 0x00FF00)) {
+    ASSERT_EQ(s.Pixel(x, y), Red) << "a pixel neither background nor text at " << x << "," << y;
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  ASSERT_NE(maxY, -1) << "no text drawn";
+  EXPECT_GE(minX, 10);
+  EXPECT_LE(minX, 12);
+  EXPECT_GE(minY, 7);
+  EXPECT_LT(maxY, 7 + s.TextLineHeight());
+}
+
+TEST(Text, SizeIsInPointsAt96Dpi) {
+  Surface s(10, 10);
+  s.SetFontSize(12);
+  const QFontMetrics metrics(QFont(s.FontName(), 12), &s.Image());
+  EXPECT_EQ(s.Image().logicalDpiY(), 96);
+  EXPECT_EQ(s.TextLineHeight(), metrics.height());
+  EXPECT_GE(s.TextLineHeight(), 16);  // 12 points are 16 pixels of em
+}
+
+TEST(Text, NumberItemHasABlankOnEachSide) {
+  EXPECT_EQ(Surface::NumberItem(2153), QStringLiteral(" 2153 "));
+  EXPECT_EQ(Surface::NumberItem(0), QStringLiteral(" 0 "));
+  EXPECT_EQ(Surface::NumberItem(45.5), QStringLiteral(" 45.5 "));
+  EXPECT_EQ(Surface::NumberItem(-4.5), QStringLiteral("-4.5 "));
+}
+
+TEST(SaveBmp, WritesAnUncompressed24BitFileThatReadsBack) {
+  QTemporaryDir dir;
+  Surface s(5, 3);  // 15 bytes a row, padded to 16
+  s.SetPixel(0, 0, Red);
+  s.SetPixel(4, 2, 0x123456);
+  s.SetPixel(2, 1, Blue);
+  const QString path = dir.filePath(QStringLiteral("file001.bmp"));
+  std::string error;
+  ASSERT_TRUE(s.SaveBmp(path, &error)) << error;
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_EQ(bytes.size(), 54 + 3 * 16);
+  auto le = [&](int at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+  EXPECT_EQ(le(2, 4), 54u + 48u);
+  EXPECT_EQ(le(28, 2), 24u);  // bits per pixel
+  EXPECT_EQ(le(30, 4), 0u);   // no compression
+
+  QImage back;
+  ASSERT_TRUE(back.load(path, "BMP"));
+  ASSERT_EQ(back.size(), QSize(5, 3));
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      EXPECT_EQ(BgrFromPixel(back.pixel(x, y)), s.Pixel(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST(SaveBmp, ReportsAFileThatCannotBeWritten) {
+  QTemporaryDir dir;
+  Surface s(2, 2);
+  std::string error;
+  EXPECT_FALSE(s.SaveBmp(dir.filePath(QStringLiteral("missing/file001.bmp")), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(Revision, GrowsWithEveryChangeOfThePixels) {
+  Surface s(4, 4);
+  uint64_t last = s.Revision();
+  auto changed = [&] {
+    const bool grew = s.Revision() > last;
+    last = s.Revision();
+    return grew;
+  };
+  s.Line(0, 0, 3, 0);
+  EXPECT_TRUE(changed());
+  s.Clear();
+  EXPECT_TRUE(changed());
+  s.SetPixel(1, 1, Red);
+  EXPECT_TRUE(changed());
+  s.PrintText(QStringLiteral("x"));
+  EXPECT_TRUE(changed());
+  Surface other(4, 4);
+  BitBlt(s, 0, 0, 4, 4, other, 0, 0, RasterOp::SrcAnd);
+  EXPECT_TRUE(changed());
+  s.SetSize(3, 3);
+  EXPECT_TRUE(changed());
+  EXPECT_EQ(s.Pixel(0, 0), White);
+  (void)s.Pixel(0, 0);
+  EXPECT_FALSE(changed());
+}
+
+}  // namespace
