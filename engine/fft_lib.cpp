@@ -2,7 +2,8 @@
 
 #include <fftw3.h>
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -16,9 +17,10 @@ std::mutex& PlannerMutex() {
 
 float* AllocateFloats(int n) { return static_cast<float*>(fftwf_malloc(sizeof(float) * n)); }
 
-// Plans and aligned scratch for one size. The real-input plan, with the upper half filled by
-// conjugate symmetry, measured faster than a split-format complex plan; the complex plan serves
-// an input whose imaginary part is not all zero.
+// Plans and aligned scratch for one size. An interleaved real-input plan, with the upper half
+// filled by conjugate symmetry, measured faster at every size than a split-format complex plan
+// and than a split-format real-input plan; the complex plan serves an input whose imaginary
+// part is not all zero.
 class TransformCache {
  public:
   TransformCache() = default;
@@ -34,11 +36,11 @@ class TransformCache {
     m_imagIn = AllocateFloats(n);
     m_realOut = AllocateFloats(n);
     m_imagOut = AllocateFloats(n);
+    m_halfSpectrum = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
     const fftw_iodim dim{n, 1, 1};
     const unsigned flags = FFTW_ESTIMATE | FFTW_PRESERVE_INPUT;
     std::lock_guard lock(PlannerMutex());
-    m_realPlan =
-        fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, m_realIn, m_realOut, m_imagOut, flags);
+    m_realPlan = fftwf_plan_dft_r2c_1d(n, m_realIn, m_halfSpectrum, flags);
     m_complexPlan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, m_realIn, m_imagIn, m_realOut,
                                               m_imagOut, flags);
   }
@@ -59,18 +61,23 @@ class TransformCache {
 
  private:
   bool IsAllZero(const float* values) const {
-    // Both zeros count: -0.0 and +0.0 contribute nothing to the transform.
-    return std::all_of(values, values + m_size, [](float v) { return v == 0.0f; });
+    // Both zeros count: -0.0 and +0.0 contribute nothing to the transform. No early exit, so
+    // that the scan vectorises.
+    uint32_t magnitudeBits = 0;
+    for (int i = 0; i < m_size; ++i) magnitudeBits |= std::bit_cast<uint32_t>(values[i]);
+    return (magnitudeBits & 0x7FFF'FFFFu) == 0;
   }
 
   // The real-input plan writes bins 0 .. n/2; bin n - k is the conjugate of bin k.
   void WriteSymmetricOutput(float* realOut, float* imagOut) const {
     const int half = m_size / 2;
-    std::memcpy(realOut, m_realOut, sizeof(float) * static_cast<size_t>(half + 1));
-    std::memcpy(imagOut, m_imagOut, sizeof(float) * static_cast<size_t>(half + 1));
+    for (int k = 0; k <= half; ++k) {
+      realOut[k] = m_halfSpectrum[k][0];
+      imagOut[k] = m_halfSpectrum[k][1];
+    }
     for (int k = half + 1; k < m_size; ++k) {
-      realOut[k] = m_realOut[m_size - k];
-      imagOut[k] = -m_imagOut[m_size - k];
+      realOut[k] = m_halfSpectrum[m_size - k][0];
+      imagOut[k] = -m_halfSpectrum[m_size - k][1];
     }
   }
 
@@ -82,6 +89,7 @@ class TransformCache {
       fftwf_destroy_plan(m_complexPlan);
     }
     for (float* buffer : {m_realIn, m_imagIn, m_realOut, m_imagOut}) fftwf_free(buffer);
+    fftwf_free(m_halfSpectrum);
     m_size = 0;
   }
 
@@ -90,6 +98,7 @@ class TransformCache {
   float* m_imagIn = nullptr;
   float* m_realOut = nullptr;
   float* m_imagOut = nullptr;
+  fftwf_complex* m_halfSpectrum = nullptr;
   fftwf_plan m_realPlan = nullptr;
   fftwf_plan m_complexPlan = nullptr;
 };
