@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "axes.h"
+#include "base_options_host.h"
 #include "filled_shape.h"
 #include "frm_options.h"
 #include "gauge_widget.h"
@@ -331,6 +332,7 @@ void Base::StartUp() {
 
 void Base::FillOptionsLists() {
   OptionsForm = new FrmOptions(this);
+  OptionsForm->SetHost(std::make_unique<BaseOptionsHost>(*this));
   std::array<std::string_view, TraceColours.size()> colourNames;
   for (size_t i = 0; i < TraceColours.size(); ++i) colourNames[i] = TraceColours[i].name;
   FillList(OptionsForm->CmbFreeColor, colourNames);

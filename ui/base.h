@@ -101,6 +101,7 @@ class Base : public QWidget {
   QPushButton* CmdExit = nullptr;
 
   FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
+  QString CaptureFolder;  // where bitmap captures go; empty: the application's folder
 
   // One frame of the plot: traces over the grid onto Scope, the slice count beside "Slices:"
   // while the average is on, and the Scope view scheduled for repainting. Runs after every slice.

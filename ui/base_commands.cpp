@@ -1,13 +1,85 @@
+// The main window's options, capture, about and cursor-readout commands and its stay-on-top.
+#include <QCoreApplication>
+#include <QLabel>
+
 #include "base.h"
+#include "capture.h"
+#include "clipboard.h"
+#include "copy_pic.h"
+#include "cursor_readout.h"
+#include "frm_about.h"
+#include "frm_options.h"
+#include "message_boxes.h"
+#include "staytop.h"
+#include "surface_view.h"
+#include "system_info.h"
 
-void Base::OnCmdOptionsClick() {}
+namespace {
 
-void Base::OnCmdCaptureClick() {}
+PlotButton ToPlotButton(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) return PlotButton::Left;
+  if (button == Qt::MiddleButton) return PlotButton::Middle;
+  return PlotButton::Right;
+}
 
-void Base::OnCmdAboutClick() {}
+// The marker text starts one line under the "Slices:" label's top.
+constexpr int MarkerTextDropPx = 12;
 
-void Base::OnScopeMousePressed(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+}  // namespace
 
-void Base::OnScopeMouseMoved(Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {}
+void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), State); }
 
-bool Base::ChkOnTop() { return true; }
+void Base::OnCmdCaptureClick() {
+  ComposeCapture(ClipBuff, {AxisLabelSurface,
+                            ScopeSurface,
+                            ScopeView->pos(),
+                            State.PlotLeft,
+                            {LblAvgnam->text(), LblAvgnam->pos()},
+                            {LblAvgnum->text(), LblAvgnum->pos()}});
+  if (State.bitcopy) {
+    const QString folder =
+        CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder;
+    SaveCaptureFile(ClipBuff, folder, m_platform.messages);
+  } else {
+    CopyPicToClipboard(ClipBuff, m_platform.clipboard);
+  }
+  setFocus();
+}
+
+void Base::OnCmdAboutClick() {
+  State.holdontop = State.ontop;
+  State.ontop = false;
+  ChkOnTop();
+  {
+    NoRegistry registry;
+    QtProgramLauncher launcher;
+    SystemInfoServices systemInfo{registry, launcher, m_platform.messages,
+                                  qEnvironmentVariable("PATH")};
+    frmAbout about(systemInfo, this);
+    // OK, Enter, Esc and the frame's close box all end here.
+    about.exec();
+  }
+  State.ontop = State.holdontop;
+  ChkOnTop();
+  setFocus();
+}
+
+void Base::OnScopeMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int) {
+  PressOnPlot(Plot, State, ToPlotButton(button), x, LblAvgnam->pos() + QPoint(0, MarkerTextDropPx));
+  ScopeView->update();
+}
+
+void Base::OnScopeMouseMoved(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, int x, int) {
+  if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return;
+  const std::optional<ReadoutTexts> texts = LiveReadout(State, x);
+  if (!texts) return;
+  xPos->setText(texts->frequency);
+  AyPos->setText(texts->average);
+  yPos->setText(texts->freeRun);
+}
+
+bool Base::ChkOnTop() {
+  const bool ok = SetStayOnTop(State.ontop ? 1 : 0, this);
+  if (!ok) m_platform.messages.Show("Positioning Error", "Program Error", MessageIcon::Stop);
+  return ok;
+}

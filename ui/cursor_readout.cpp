@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plotter.h"
+
 namespace {
 
 QString FormatDouble(const char* format, int precision, double value) {
@@ -41,17 +43,13 @@ std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x) {
   };
 }
 
-void PressOnPlot(PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
+void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
                  QPoint textTopLeft) {
-  Surface& scope = surfaces.Scope;
-  scope.Clear();
-  BitBlt(scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.Grid, state.FirstBin, 0,
-         RasterOp::SrcCopy);
-  BitBlt(scope, 0, 0, state.ScopeWidth, state.ScopeHeight, surfaces.ScopeBuff, 0, 0,
-         RasterOp::SrcAnd);
+  ComposeScope(state, surfaces);
   const std::optional<int> index = ReadoutIndex(state, x);
   if (button != PlotButton::Left || !index) return;
 
+  Surface& scope = surfaces.Scope;
   scope.SetFontName("Small Fonts");
   scope.SetFontSize(7);
   scope.SetDrawMode(DrawMode::Invert);

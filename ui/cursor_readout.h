@@ -34,5 +34,5 @@ enum class PlotButton { Left, Right, Middle };
 // earlier marker; a left press then draws an inverted vertical line through column x and, from
 // textTopLeft down one line each, "X Pos: " with the frequency, and a "Y Pos: " line in the trace
 // colour for each trace that is on. Leaves Scope's font, invert mode and colour as set here.
-void PressOnPlot(PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
+void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
                  QPoint textTopLeft);
