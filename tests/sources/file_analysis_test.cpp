@@ -1,0 +1,365 @@
+#include "file_analysis.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+
+#include "recording_file_host.h"
+#include "slice_spectrum.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+constexpr int N = 1024;
+
+// Full-scale sinusoid centred on bin k of an N-point slice.
+std::vector<int16_t> Sine(int count, int bin, double amplitude = 32767) {
+  std::vector<int16_t> samples(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    samples[i] =
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * bin * i / N)));
+  return samples;
+}
+
+class FileAnalysisTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RecordingFileHost::Prepare(state, N, 22050, host.windowType); }
+
+  std::string Wav(const std::string& name, std::span<const int16_t> samples,
+                  const WavLayout& layout = {}) {
+    const std::string path = dir.File(name);
+    WriteBytes(path, WavBytes(layout, samples));
+    return path;
+  }
+  std::string Stereo(const std::string& name, std::span<const int16_t> frames) {
+    WavLayout layout;
+    layout.channels = 2;
+    return Wav(name, frames, layout);
+  }
+  std::string AtRate(const std::string& name, int rate, std::span<const int16_t> samples) {
+    WavLayout layout;
+    layout.sampleRate = rate;
+    return Wav(name, samples, layout);
+  }
+  // The File command with the dialog answering path.
+  void Open(const std::string& path) {
+    host.fileAnswers.push_back(path);
+    analysis.FileCommand();
+  }
+  void ExpectIdleAfterBatch() const {
+    EXPECT_FALSE(state.FileRunning);
+    EXPECT_FALSE(host.gaugeVisible);
+    EXPECT_TRUE(host.sliceRateVisible);
+    EXPECT_TRUE(host.selectionsEnabled);
+    EXPECT_TRUE(host.startEnabled);
+    EXPECT_EQ(host.captions.back(), "File...");
+    EXPECT_EQ(host.progress.back(), 0);
+    EXPECT_EQ(state.AmpScale, LiveAmpScale(N));
+    EXPECT_TRUE(host.sliceRateText.ends_with(" slices/s")) << host.sliceRateText;
+  }
+
+  TempDir dir;
+  AnalyzerState state;
+  RecordingFileHost host{state};
+  std::chrono::nanoseconds clockStep = std::chrono::milliseconds(20);  // a frame every slice
+  std::chrono::nanoseconds now{0};
+  FileAnalysis analysis{state, host, [this] { return now += clockStep; }};
+};
+
+struct SliceCase {
+  std::string name;
+  int samples;
+  std::vector<int> progress;
+  int sliceCount;
+};
+
+class SliceLayout : public FileAnalysisTest, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(SliceLayout, FullSlicesThenTheRest) {
+  Open(Wav("mono.wav", Ramp(GetParam().samples, -3000, 7)));
+  EXPECT_EQ(host.progress, GetParam().progress);
+  EXPECT_EQ(state.SliceCount, GetParam().sliceCount);
+  EXPECT_EQ(state.WindowCoef.size(), static_cast<size_t>(N));
+  EXPECT_TRUE(host.warnings.empty());
+  EXPECT_EQ(host.captions, (std::vector<std::string>{"Cancel", "File..."}));
+  ExpectIdleAfterBatch();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SliceLayout,
+    ::testing::Values(SliceCase{"ThreeAndAHundred", 3 * N + 100, {0, 33, 67, 100, 0}, 5},
+                      SliceCase{"OnlyAShortSlice", 100, {0, 0}, 2},
+                      SliceCase{"EndsOnASliceBoundary", 2 * N, {0, 50, 100, 0}, 3},
+                      SliceCase{"Empty", 0, {0, 0}, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FileAnalysisTest, ShortLastSliceHasAWindowOfItsOwnLength) {
+  // Silence, then 100 samples of DC: only the last slice sees the DC. Under a 100-point
+  // Hanning window its bin 0 sums 1000 x 50; under the first 100 points of the 1024-point
+  // window it would sum 1000 x 1.6.
+  std::vector<int16_t> samples(3 * N, 0);
+  samples.insert(samples.end(), 100, 1000);
+  Open(Wav("dc-tail.wav", samples));
+  EXPECT_NEAR(state.RealOut[0], 20 * std::log10(1000 * 50 * FileAmpScale(N)), 1e-3);
+  EXPECT_EQ(host.frameCounts, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(FileAnalysisTest, StereoReadsTheChosenChannel) {
+  std::vector<int16_t> frames;
+  for (int i = 0; i < N + 10; ++i) frames.insert(frames.end(), {1000, static_cast<int16_t>(-i)});
+  const std::string path = Stereo("stereo.wav", frames);
+  for (const int16_t channel : {1, 2}) {
+    host.channelAnswers.push_back(channel);
+    Open(path);
+    for (int j = 0; j < 10; ++j)
+      EXPECT_EQ(state.Samples[j], channel == 1 ? 1000 : -(N + j)) << "channel " << channel;
+  }
+  EXPECT_EQ(host.stereoQuestions, 2);
+}
+
+TEST_F(FileAnalysisTest, MonoAfterStereoStartsAtItsFirstSample) {
+  host.channelAnswers.push_back(2);
+  analysis.Drop({Stereo("stereo.wav", Ramp(2 * N, 5000)), Wav("mono.wav", Ramp(10, 1))});
+  EXPECT_EQ(std::vector<int16_t>(state.Samples.begin(), state.Samples.begin() + 10), Ramp(10, 1));
+  EXPECT_EQ(state.SliceCount, 3);
+}
+
+TEST_F(FileAnalysisTest, OtherOfferedRateSwitchesTheSelectionForGoodAtTheFileScale) {
+  WavLayout layout;
+  layout.sampleRate = 44100;
+  host.windowType = "Boxcar";
+  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  Open(Wav("sine-44100Hz.wav", Sine(N, 100), layout));
+  EXPECT_EQ(host.rateSwitches, std::vector<int>{44100});
+  EXPECT_EQ(state.SampleRate, 44100);
+  EXPECT_NEAR(state.RealOut[100], 0.0, 0.01);  // +20 dB under the live scale
+  EXPECT_NEAR(state.AvgSpectrum[100], (state.RealOut[100] - 100.0) / 2, 1e-9);
+  ExpectIdleAfterBatch();
+}
+
+TEST_F(FileAnalysisTest, RateSwitchInsideABatchRestartsTheCountWithTheAverage) {
+  WavLayout layout;
+  layout.sampleRate = 44100;
+  analysis.Drop(
+      {Wav("first.wav", Sine(2 * N, 40)), Wav("second-44100Hz.wav", Sine(N, 40), layout)});
+  // The empty level weighs as one slice, not as the three counted before the switch.
+  EXPECT_EQ(state.SliceCount, 2);
+  EXPECT_NEAR(state.AvgSpectrum[40], (state.RealOut[40] - 100.0) / 2, 1e-9);
+}
+
+struct RefusedCase {
+  std::string name;
+  std::function<std::string(const TempDir&)> make;  // the path to analyse
+  std::string text;
+};
+
+class RefusedFile : public FileAnalysisTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFile, ShowsOneMessageAndChangesNothing) {
+  state.AvgSpectrum.assign(state.AvgSpectrum.size(), -42.0);  // an average from earlier runs
+  const std::string path = GetParam().make(dir);
+  Open(path);
+  ASSERT_EQ(host.warnings,
+            (std::vector<Warning>{{GetParam().text, "Kestrava File Input Error:  " + path}}));
+  EXPECT_TRUE(host.rateSwitches.empty());
+  EXPECT_EQ(state.SampleRate, 22050);
+  EXPECT_EQ(state.AvgSpectrum, std::vector<double>(N, -42.0));
+  EXPECT_EQ(state.SliceCount, 1);
+  EXPECT_TRUE(host.frameCounts.empty());
+  ExpectIdleAfterBatch();
+}
+
+std::string Written(const TempDir& dir, int format, int rate, int channels) {
+  const std::string path = dir.File("fixture");
+  WriteSoundFile(path, format, rate, channels, Ramp(2 * N * channels));
+  return path;
+}
+
+const std::string Rate48000 =
+    "This file has a sampling rate of 48000\r\n\r\nThis is invalid, it must be 22050, 32768, or "
+    "44100";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    ::testing::Values(
+        RefusedCase{
+            "Rate48000",
+            [](const TempDir& d) { return Written(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1); },
+            Rate48000},
+        RefusedCase{
+            "EightBitAt48000",
+            [](const TempDir& d) { return Written(d, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 48000, 1); },
+            Rate48000},
+        RefusedCase{
+            "EightBitAtAnOfferedRate",
+            [](const TempDir& d) { return Written(d, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 44100, 1); },
+            "This file has 8-bit resolution\r\n\r\nThis is invalid, it must be 16-bit"},
+        RefusedCase{
+            "ThreeChannels",
+            [](const TempDir& d) { return Written(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3); },
+            "This file has 3 channels\r\n\r\nThis is invalid, it must be mono or stereo"},
+        RefusedCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
+                    "This file could not be opened\r\n\r\nNo such file or directory"},
+        RefusedCase{"Text",
+                    [](const TempDir& d) {
+                      const std::string path = d.File("notes.wav");
+                      const std::string text = "not a sound at all";
+                      WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+                      return path;
+                    },
+                    "This file is not a readable sound file\r\n\r\nFormat not recognised."}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(FileAnalysisTest, TwoDroppedFilesShareTheGaugeAndTheAverage) {
+  const auto samples = Sine(4 * N, 37);
+  const std::span<const int16_t> all(samples);
+  analysis.Drop({Wav("a.wav", all.first(2 * N)), Wav("b.wav", all.last(2 * N))});
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 25, 50, 75, 100, 0}));
+  EXPECT_EQ(state.SliceCount, 5);
+  const std::vector<double> batchAverage = state.AvgSpectrum;
+
+  AnalyzerState single;
+  RecordingFileHost singleHost(single);
+  RecordingFileHost::Prepare(single, N, 22050, singleHost.windowType);
+  FileAnalysis(single, singleHost).Drop({Wav("ab.wav", all)});
+  EXPECT_EQ(batchAverage, single.AvgSpectrum);
+}
+
+TEST_F(FileAnalysisTest, CancelInTheFirstOfThreeStillOpensAndTestsTheRest) {
+  host.onEvents = [&] {
+    if (host.eventPasses == 1) analysis.FileCommand();  // Cancel after the first slice
+  };
+  analysis.Drop({Wav("long.wav", Ramp(3 * N)), Stereo("stereo.wav", Ramp(4 * N)),
+                 Wav("short.wav", Ramp(100))});
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 11, 0}));
+  EXPECT_EQ(host.stereoQuestions, 1);
+  // The first slice, and the last slice of the file with no full slice.
+  EXPECT_EQ(state.SliceCount, 3);
+  EXPECT_EQ(host.captions,
+            (std::vector<std::string>{"Cancel", "File...", "Cancel", "Cancel", "File..."}));
+  ExpectIdleAfterBatch();
+}
+
+TEST_F(FileAnalysisTest, StereoChooserCancelEndsTheFileUnread) {
+  host.channelAnswers.push_back(0);
+  Open(Stereo("stereo.wav", Ramp(4 * N)));
+  EXPECT_EQ(host.stereoQuestions, 1);
+  EXPECT_EQ(state.SliceCount, 1);
+  EXPECT_EQ(state.AvgSpectrum, std::vector<double>(N, EmptyLevelDb));
+  EXPECT_TRUE(host.warnings.empty());
+  ExpectIdleAfterBatch();
+}
+
+TEST_F(FileAnalysisTest, ChunksBeforeTheDataGiveTheCanonicalAverage) {
+  const auto samples = Sine(2 * N + 300, 81, 9000);
+  Open(Wav("canonical.wav", samples));
+  const std::vector<double> canonical = state.AvgSpectrum;
+  ASSERT_GT(canonical[81], -60.0);  // a real average, not the empty level
+
+  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  WavLayout layout;
+  layout.chunksBeforeData = {{"LIST", std::vector<uint8_t>(34, 'i')}};
+  Open(Wav("list.wav", samples, layout));
+  EXPECT_EQ(state.AvgSpectrum, canonical);
+}
+
+TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
+  WavLayout layout;
+  layout.claimedDataBytes = 2 * (3 * N + 100);
+  Open(Wav("truncated.wav", Ramp(2 * N + 50), layout));
+  EXPECT_TRUE(host.warnings.empty());
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 50, 100, 0}));
+  EXPECT_EQ(state.SliceCount, 4);
+}
+
+TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {
+  const std::string folder = dir.File("folder");
+  std::filesystem::create_directory(folder);
+  const std::string file = Wav("one.wav", Ramp(N));
+  analysis.Drop({folder, file, folder});
+  EXPECT_EQ(state.DroppedFileName, file);
+  EXPECT_TRUE(host.warnings.empty());
+  EXPECT_EQ(state.SliceCount, 2);
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 67, 0}));
+  ExpectIdleAfterBatch();
+}
+
+TEST_F(FileAnalysisTest, DropsAndTheFileKeyDoNothingWhileASourceRuns) {
+  const std::string file = Wav("one.wav", Ramp(N));
+  for (const bool fileRunning : {true, false}) {
+    state.FileRunning = fileRunning;
+    state.Running = !fileRunning;
+    analysis.Drop({file});
+    host.fileAnswers.push_back(file);
+    analysis.FileKey();
+  }
+  EXPECT_TRUE(host.captions.empty());
+  EXPECT_TRUE(host.progress.empty());
+  EXPECT_EQ(host.fileAnswers.size(), 2u);
+}
+
+TEST_F(FileAnalysisTest, FileKeyWhenIdleAsksAndADialogCancelAnalysesNothing) {
+  analysis.FileKey();
+  EXPECT_FALSE(state.FileRunning);
+  EXPECT_EQ(host.captions, std::vector<std::string>{"File..."});
+  EXPECT_EQ(host.sliderFocus, 1);
+  EXPECT_TRUE(host.progress.empty());
+}
+
+struct PacingCase {
+  std::string name;
+  int clockStepMs;
+  int samples;
+  std::vector<int> frameCounts;
+};
+
+class FramePacing : public FileAnalysisTest, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(FramePacing, DrawsAtMostEveryPeriodAndAlwaysTheNewestAtTheEnd) {
+  clockStep = std::chrono::milliseconds(GetParam().clockStepMs);
+  Open(Wav("mono.wav", Ramp(GetParam().samples)));
+  EXPECT_EQ(host.frameCounts, GetParam().frameCounts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, FramePacing,
+                         ::testing::Values(PacingCase{"SlowSlices", 16, 4 * N, {1, 2, 3, 4}},
+                                           PacingCase{"FastSlicesEndOnABoundary", 0, 4 * N, {1, 4}},
+                                           PacingCase{"FastSlicesWithARest", 0, 4 * N + 1, {1, 5}},
+                                           PacingCase{"EveryOther", 8, 5 * N, {1, 3, 5}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(FileAnalysisTest, CancelDrawsTheNewestSliceOnce) {
+  clockStep = std::chrono::nanoseconds(0);
+  host.onEvents = [&] {
+    if (host.eventPasses == 3) analysis.FileCommand();
+  };
+  Open(Wav("long.wav", Ramp(8 * N)));
+  EXPECT_EQ(host.frameCounts, (std::vector<int>{1, 3}));
+  EXPECT_EQ(state.SliceCount, 4);
+}
+
+TEST_F(FileAnalysisTest, FileLevelsAreTheLiveLevelsTwentyDecibelsDown) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-20000, 20000);
+  std::vector<int16_t> samples(N);
+  for (auto& sample : samples) sample = static_cast<int16_t>(noise(random));
+  std::copy(samples.begin(), samples.end(), state.Samples.begin());
+  AnalyzeSlice(state, false);
+  const std::vector<float> live(state.RealOut.begin(), state.RealOut.begin() + N / 2);
+
+  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  Open(Wav("sine.wav", samples));
+  int compared = 0;
+  for (int k = 0; k < N / 2; ++k) {
+    if (state.RealOut[k] <= FloorDb) continue;
+    EXPECT_NEAR(state.RealOut[k], live[k] - 20.0f, 1e-3) << "bin " << k;
+    ++compared;
+  }
+  EXPECT_GT(compared, N / 4);
+}
+
+}  // namespace
