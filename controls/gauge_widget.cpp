@@ -61,16 +61,30 @@ void GaugeWidget::ApplyLayout() {
 
 void GaugeWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  SyncSize();
+}
+
+void GaugeWidget::SyncSize() {
+  // A hidden widget gets its resize event only when shown, after the host may already have
+  // written the progress; the model therefore follows the size whenever it is needed, once.
   const double t = m_model.TwipsPerPixel();
-  m_model.Resize(event->size().width() * t, event->size().height() * t);
+  const double w = width() * t;
+  const double h = height() * t;
+  if (w != m_model.InnerWidth() || h != m_model.InnerHeight()) m_model.Resize(w, h);
 }
 
 int32_t GaugeWidget::ProgressPercent() const { return m_model.ProgressPercent(); }
-void GaugeWidget::SetProgressPercent(int32_t p) { m_model.SetProgressPercent(p); }
+void GaugeWidget::SetProgressPercent(int32_t p) {
+  SyncSize();
+  m_model.SetProgressPercent(p);
+}
 uint32_t GaugeWidget::ColorDark() const { return m_model.ColorDark(); }
 void GaugeWidget::SetColorDark(uint32_t bgr) { m_model.SetColorDark(bgr); }
 uint32_t GaugeWidget::ColorLight() const { return m_model.ColorLight(); }
 void GaugeWidget::SetColorLight(uint32_t bgr) { m_model.SetColorLight(bgr); }
-void GaugeWidget::SetProgress(int32_t percent) { m_model.SetProgress(percent); }
+void GaugeWidget::SetProgress(int32_t percent) {
+  SyncSize();
+  m_model.SetProgress(percent);
+}
 void GaugeWidget::ReadProperties(const PropertyBag& bag) { m_model.ReadProperties(bag); }
 void GaugeWidget::WriteProperties(PropertyBag& bag) const { m_model.WriteProperties(bag); }

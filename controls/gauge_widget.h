@@ -35,6 +35,7 @@ class GaugeWidget : public QWidget {
 
  private:
   void ApplyLayout();
+  void SyncSize();
   int ToPixels(double twips) const;
 
   GaugeModel m_model;
