@@ -70,14 +70,19 @@ QFont SmallFont() {
   return font;
 }
 
-// Fills a list without running its handler and leaves it without a selection, so that the
-// first selection made afterwards is a change and runs the handler.
+// Fills a list without running its handler; the first entry is then current.
 template <typename Names>
 void FillList(QComboBox* list, const Names& names) {
   const QSignalBlocker blocker(list);
   list->clear();
   for (const auto& name : names)
     list->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// Leaves a list without a selection, quietly, so that selecting its first entry afterwards is a
+// change and runs the list's handler.
+void Unselect(QComboBox* list) {
+  const QSignalBlocker blocker(list);
   list->setCurrentIndex(-1);
 }
 
@@ -347,6 +352,7 @@ void Base::FillAnalysisLists() {
   FillList(CmbWindowType, WindowTypeNames());
   FillList(CmbWindowSize, std::array<std::string_view, 5>{"1024", "2048", "4096", "8192", "16384"});
   FillList(CmbSampleRate, std::array<std::string_view, 3>{"22050", "32768", "44100"});
+  for (QComboBox* list : {CmbWindowType, CmbWindowSize, CmbSampleRate}) Unselect(list);
 }
 
 void Base::Plotter() {
