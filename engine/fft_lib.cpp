@@ -47,12 +47,12 @@ class TransformCache {
 
   void Transform(const float* realIn, const float* imagIn, float* realOut, float* imagOut) {
     const size_t bytes = sizeof(float) * static_cast<size_t>(m_size);
-    std::memcpy(m_realIn, realIn, bytes);
     if (IsAllZero(imagIn)) {
-      fftwf_execute(m_realPlan);
-      WriteSymmetricOutput(realOut, imagOut);
+      TransformReal(realIn);
+      WriteSymmetricOutput(m_size, m_halfSpectrum, realOut, imagOut);
       return;
     }
+    std::memcpy(m_realIn, realIn, bytes);
     std::memcpy(m_imagIn, imagIn, bytes);
     fftwf_execute(m_complexPlan);
     std::memcpy(realOut, m_realOut, bytes);
@@ -68,16 +68,28 @@ class TransformCache {
     return (magnitudeBits & 0x7FFF'FFFFu) == 0;
   }
 
-  // The real-input plan writes bins 0 .. n/2; bin n - k is the conjugate of bin k.
-  void WriteSymmetricOutput(float* realOut, float* imagOut) const {
-    const int half = m_size / 2;
-    for (int k = 0; k <= half; ++k) {
-      realOut[k] = m_halfSpectrum[k][0];
-      imagOut[k] = m_halfSpectrum[k][1];
+  // The plan preserves its input, so the caller's array serves directly when its alignment is
+  // the one the plan was made for.
+  void TransformReal(const float* realIn) {
+    if (fftwf_alignment_of(const_cast<float*>(realIn)) == fftwf_alignment_of(m_realIn)) {
+      fftwf_execute_dft_r2c(m_realPlan, const_cast<float*>(realIn), m_halfSpectrum);
+      return;
     }
-    for (int k = half + 1; k < m_size; ++k) {
-      realOut[k] = m_halfSpectrum[m_size - k][0];
-      imagOut[k] = -m_halfSpectrum[m_size - k][1];
+    std::memcpy(m_realIn, realIn, sizeof(float) * static_cast<size_t>(m_size));
+    fftwf_execute(m_realPlan);
+  }
+
+  // The real-input plan writes bins 0 .. n/2; bin n - k is the conjugate of bin k.
+  static void WriteSymmetricOutput(int n, const fftwf_complex* __restrict halfSpectrum,
+                                   float* __restrict realOut, float* __restrict imagOut) {
+    const int half = n / 2;
+    for (int k = 0; k <= half; ++k) {
+      realOut[k] = halfSpectrum[k][0];
+      imagOut[k] = halfSpectrum[k][1];
+    }
+    for (int k = half + 1; k < n; ++k) {
+      realOut[k] = realOut[n - k];
+      imagOut[k] = -imagOut[n - k];
     }
   }
 
