@@ -52,6 +52,9 @@ frmAbout::frmAbout(SystemInfoServices& systemInfo, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       m_systemInfo(systemInfo) {
   setFixedSize(376, 278);
+  QFont font = this->font();
+  font.setPointSizeF(8);
+  setFont(font);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ColorFromBgr(BackGrey));

@@ -35,6 +35,9 @@ FrmOptions::FrmOptions(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle("Kestrava Options");
   setFixedSize(DialogWidthPx, DialogHeightPx);
+  QFont font = this->font();
+  font.setPointSizeF(8);
+  setFont(font);
   BuildControls();
   ConnectControls();
 }
