@@ -1,0 +1,261 @@
+#include "plotter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "axes.h"
+#include "pixel_columns.h"
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF, GridGrey = 0xC0C0C0, Blue = 0xFF0000, Red = 0x0000FF;
+
+// The plot of the standard layout: 511 x 250 at N = 1024, the whole range shown.
+struct PlotFixture {
+  AnalyzerState state;
+  Surface scope{511, 250}, scopeBuff{511, 250}, grid{512, 250}, axisLabel{535, 274},
+      xAxisBuff{512, 24};
+  PlotSurfaces surfaces{scope, scopeBuff, grid, axisLabel, xAxisBuff};
+
+  explicit PlotFixture(int windowSize = 1024, int scopeWidth = 511) {
+    state.WindowSize = windowSize;
+    state.SampleRate = 22050;
+    state.ScopeWidth = scopeWidth;
+    state.ScopeHeight = 250;
+    state.PlotLeft = 24;
+    state.FreeColor = Blue;
+    state.AvgColor = Red;
+    AllocateBuffers(state);
+    scope.SetSize(scopeWidth, 250);
+    scopeBuff.SetSize(scopeWidth, 250);
+    grid.SetSize(windowSize / 2, 250);
+    xAxisBuff.SetSize(windowSize / 2, 24);
+    grid.SetForeColor(GridGrey);
+    SetVerticalScale(10);
+    SetView(0);
+  }
+  void SetVerticalScale(int v) {
+    state.YScale = static_cast<float>(state.ScopeHeight / (-10.0 * v));
+  }
+  void SetView(int firstBin) {
+    state.FirstBin = static_cast<int16_t>(firstBin);
+    state.LastBin = static_cast<int16_t>(firstBin + state.ScopeWidth);
+  }
+  void DrawGrid(int v = 10) {
+    XLabelwrite(state, surfaces);
+    YLabelwrite(state, surfaces, v);
+  }
+};
+
+// The frame drawn the plain way, one surface operation after another, as an oracle for the
+// plotter's shortcuts.
+void PlainFrame(AnalyzerState& state, const PlotSurfaces& s) {
+  s.ScopeBuff.Clear();
+  const int last = std::min<int>(state.LastBin, state.WindowSize / 2 - 1);
+  for (int b = state.FirstBin; b <= last; ++b) {
+    const int x = b - state.FirstBin;
+    if (state.FreeRun) {
+      s.ScopeBuff.SetForeColor(state.FreeColor);
+      const float y = state.RealOut[b] * state.YScale;
+      s.ScopeBuff.Line(x, static_cast<int>(std::nearbyint(y)), x, state.ScopeHeight);
+    }
+    if (state.LongTermAvg) {
+      s.ScopeBuff.SetForeColor(state.AvgColor);
+      const auto ya = static_cast<float>(state.YScale * state.AvgSpectrum[b]);
+      s.ScopeBuff.Line(x - 1, static_cast<int>(std::nearbyint(state.PrevAvgY)), x,
+                       static_cast<int>(std::nearbyint(ya)));
+      state.PrevAvgY = ya;
+    }
+  }
+  s.Scope.Clear();
+  BitBlt(s.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, s.Grid, state.FirstBin, 0,
+         RasterOp::SrcCopy);
+  BitBlt(s.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, s.ScopeBuff, 0, 0, RasterOp::SrcAnd);
+}
+
+struct BarCase {
+  const char* name;
+  float levelDb;
+  const char* column;  // ScopeBuff column 10 as runs
+};
+
+class FreeRunBar : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(FreeRunBar, ReachesFromTheLevelToTheBottom) {
+  const BarCase& c = GetParam();
+  PlotFixture f;
+  f.state.FreeRun = true;
+  f.state.RealOut[10] = c.levelDb;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 10), c.column);
+  EXPECT_EQ(ColumnRuns(f.scope, 10), c.column);  // no grid yet
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 11), "0..249:ffffff");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtYScaleMinus2_5, FreeRunBar,
+    ::testing::Values(BarCase{"Floor", -96.3296f, "0..240:ffffff 241..249:ff0000"},
+                      BarCase{"ZeroDb", 0.0f, "0..249:ff0000"},
+                      BarCase{"AboveZero", 3.0f, "0..249:ff0000"},
+                      BarCase{"HalfRowRoundsToEven", -1.0f, "0..1:ffffff 2..249:ff0000"},
+                      BarCase{"Empty", -100.0f, "0..249:ffffff"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Plotter, EmptyLevelDrawsNothingAtAnyVerticalScale) {
+  for (int v = 2; v <= 10; ++v) {
+    PlotFixture f;
+    f.SetVerticalScale(v);
+    f.state.FreeRun = true;
+    Plotter(f.state, f.surfaces);
+    EXPECT_EQ(RowRuns(f.scopeBuff, 249), "0..510:ffffff") << "v " << v;
+  }
+}
+
+TEST(Plotter, BothTracesOffShowTheGridAlone) {
+  PlotFixture f;
+  f.DrawGrid();
+  f.state.RealOut.assign(1024, -10.0f);
+  f.state.AvgSpectrum.assign(1024, -10.0);
+  Plotter(f.state, f.surfaces);
+  for (int x = 0; x < 511; ++x) ASSERT_EQ(ColumnRuns(f.scope, x), ColumnRuns(f.grid, x));
+  EXPECT_EQ(RowsWith(f.scope, 46, GridGrey).size(), 250u);  // the 1 kHz line
+}
+
+TEST(Plotter, AverageLineStartsAtColumnMinusOneFromThePreviousPoint) {
+  PlotFixture f;
+  f.state.LongTermAvg = true;
+  f.state.AvgSpectrum.assign(1024, -40.0);  // row 100
+  f.state.PrevAvgY = 0;
+  Plotter(f.state, f.surfaces);
+  // (-1, 0) to (0, 100): the steps with x = -1 are clipped, column 0 holds rows 50..99, and
+  // the next segment starts at (0, 100).
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 0), "0..49:ffffff 50..100:0000ff 101..249:ffffff");
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 1), "0..99:ffffff 100..100:0000ff 101..249:ffffff");
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 510), "0..99:ffffff 100..100:0000ff 101..249:ffffff");
+  EXPECT_FLOAT_EQ(f.state.PrevAvgY, 100.0f);
+}
+
+TEST(Plotter, ColoursCombineByAndWhereTraceAndGridCross) {
+  PlotFixture f;
+  f.DrawGrid();
+  f.state.FreeRun = true;
+  f.state.LongTermAvg = true;
+  f.state.RealOut[46] = -10.0f;             // a bar on the 1 kHz line
+  f.state.AvgSpectrum.assign(1024, -40.0);  // the line on the -40 dB grid line (row 100)
+  f.state.PrevAvgY = 100;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(f.scope.Pixel(46, 30), GridGrey & Blue);
+  EXPECT_EQ(f.scope.Pixel(46, 100), GridGrey & Red);
+  EXPECT_EQ(f.scope.Pixel(300, 100), GridGrey & Red);
+  EXPECT_EQ(f.scope.Pixel(300, 99), White);
+  EXPECT_EQ(f.scope.Pixel(300, 75), GridGrey);  // minor line, no trace
+}
+
+TEST(Plotter, MovingTheViewByOneBinShiftsTracesAndGridByOneColumn) {
+  PlotFixture f(2048);
+  f.DrawGrid();
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> level(-90, -5);
+  for (int b = 0; b < 1024; ++b) {
+    f.state.RealOut[b] = level(random);
+    f.state.AvgSpectrum[b] = level(random);
+  }
+  f.state.FreeRun = f.state.LongTermAvg = true;
+  Plotter(f.state, f.surfaces);
+  const Surface atZero = f.scope;
+  f.SetView(1);
+  f.state.PrevAvgY = static_cast<float>(f.state.YScale * f.state.AvgSpectrum[0]);
+  Plotter(f.state, f.surfaces);
+  for (int x = 0; x < 510; ++x) ASSERT_EQ(ColumnRuns(f.scope, x), ColumnRuns(atZero, x + 1));
+}
+
+TEST(Plotter, DrawsOnlyTheBinsThatExistWhenThePlotIsWider) {
+  PlotFixture f(1024, 600);
+  f.DrawGrid();
+  f.state.FreeRun = f.state.LongTermAvg = true;
+  std::fill(f.state.RealOut.begin(), f.state.RealOut.end(), 0.0f);  // past N/2: raw output
+  std::fill(f.state.AvgSpectrum.begin(), f.state.AvgSpectrum.begin() + 512, -40.0);
+  std::fill(f.state.AvgSpectrum.begin() + 512, f.state.AvgSpectrum.end(), 0.0);
+  Plotter(f.state, f.surfaces);
+  // The last bin's line point ends the polyline: no segment leaves it.
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 510), "0..99:ff0000 100..100:0000ff 101..249:ff0000");
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 511), "0..249:ff0000");
+  for (int x = 512; x < 600; ++x) ASSERT_EQ(ColumnRuns(f.scope, x), "0..249:ffffff") << x;
+  EXPECT_FLOAT_EQ(f.state.PrevAvgY, 100.0f);
+}
+
+// Frames over random spectra with every kind of change between them: each must equal the
+// plain frame pixel for pixel, and leave the same PrevAvgY.
+TEST(Plotter, EveryFrameEqualsThePlainComposition) {
+  PlotFixture fast(2048), plain(2048);
+  fast.DrawGrid();
+  plain.DrawGrid();
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-12, 12);
+  std::uniform_int_distribution<int> pick(0, 9);
+  float baseDb = -60;
+  for (int frame = 0; frame < 300; ++frame) {
+    const int change = pick(random);
+    for (PlotFixture* f : {&fast, &plain}) {
+      AnalyzerState& s = f->state;
+      if (change == 0) s.FreeRun = !s.FreeRun;
+      if (change == 1) s.LongTermAvg = !s.LongTermAvg;
+      if (change == 2) f->SetVerticalScale(2 + frame % 9);
+      if (change == 3) f->SetView(frame % 514);
+      if (change == 4) s.FreeColor = static_cast<uint32_t>(frame * 0x010203);
+      if (change == 5) {
+        f->scope.SetDrawMode(DrawMode::Invert);
+        f->scope.Line(frame % 511, 0, frame % 511, 250);  // a cursor marker
+      }
+      if (change == 6) f->DrawGrid(2 + frame % 9);
+    }
+    baseDb = frame % 50 == 0 ? -100 : baseDb + noise(random) / 4;
+    for (int b = 0; b < 1024; ++b) {
+      const float free = b == 200 ? 5.0f : baseDb + noise(random);
+      const double avg = baseDb + noise(random) * 0.3 + (b % 97 == 0 ? 30 : 0);
+      for (PlotFixture* f : {&fast, &plain}) {
+        f->state.RealOut[b] = free;
+        f->state.AvgSpectrum[b] = avg;
+      }
+    }
+    Plotter(fast.state, fast.surfaces);
+    PlainFrame(plain.state, plain.surfaces);
+    ASSERT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "") << "frame " << frame;
+    ASSERT_EQ(FirstDifference(fast.scope, plain.scope), "") << "frame " << frame;
+    ASSERT_EQ(fast.state.PrevAvgY, plain.state.PrevAvgY) << "frame " << frame;
+  }
+}
+
+TEST(Plotter, SurfacesOfAnotherSizeGetThePlainFrame) {
+  PlotFixture fast, plain;
+  for (PlotFixture* f : {&fast, &plain}) {
+    f->scope.SetSize(520, 260);
+    f->DrawGrid();
+    f->state.FreeRun = f->state.LongTermAvg = true;
+    f->state.RealOut.assign(1024, -30.0f);
+    f->state.AvgSpectrum.assign(1024, -50.0);
+  }
+  Plotter(fast.state, fast.surfaces);
+  PlainFrame(plain.state, plain.surfaces);
+  EXPECT_EQ(FirstDifference(fast.scope, plain.scope), "");
+  EXPECT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "");
+}
+
+TEST(ComposeScope, ErasesACursorMarker) {
+  PlotFixture f;
+  f.DrawGrid();
+  f.state.FreeRun = true;
+  f.state.RealOut.assign(1024, -50.0f);
+  Plotter(f.state, f.surfaces);
+  const Surface clean = f.scope;
+  f.scope.SetDrawMode(DrawMode::Invert);
+  f.scope.Line(100, 0, 100, 250);
+  ASSERT_NE(FirstDifference(f.scope, clean), "");
+  ComposeScope(f.state, f.surfaces);
+  EXPECT_EQ(FirstDifference(f.scope, clean), "");
+}
+
+}  // namespace
