@@ -1,0 +1,139 @@
+#include "analyze_program.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "analyze_batch.h"
+#include "analyze_jobs.h"
+#include "analyze_picture.h"
+#include "analyze_test_files.h"
+
+using analyze_test::Signal;
+using analyze_test::TestFolder;
+using analyze_test::WriteWav;
+
+namespace {
+
+constexpr std::time_t When = 1797919509;
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+AnalyzeOptions Options(std::vector<std::string> files) {
+  AnalyzeOptions options;
+  options.files = std::move(files);
+  return options;
+}
+
+struct ProgramRun {
+  int status;
+  std::string out, errors;
+};
+
+ProgramRun RunWith(const AnalyzeOptions& options) {
+  std::ostringstream out, errors;
+  const int status = RunAnalyze(options, out, errors, When);
+  return {status, out.str(), errors.str()};
+}
+
+std::string ExpectedCsv(const AnalyzeOptions& options, const std::vector<std::string>& files) {
+  const AnalyzeSettings settings{options.fftSize, options.windowType, options.channel};
+  return BatchCsv(AnalyzeBatch(settings, files, [](const std::string&) {}), settings, When);
+}
+
+class AnalyzeProgram : public ::testing::Test {
+ protected:
+  TestFolder folder;
+  std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(5000, 30, 1));
+  std::string b = WriteWav(folder.Path("b.wav"), 32768, 1, Signal(9000, 300, 2));
+  std::string refused = WriteWav(folder.Path("c.wav"), 48000, 1, Signal(100, 1, 3));
+};
+
+}  // namespace
+
+TEST_F(AnalyzeProgram, WritesTheBatchCsvToTheOutputOrToAFile) {
+  AnalyzeOptions options = Options({a, refused, b});
+  options.fftSize = 2048;
+  options.windowType = "Gaussian";
+  const ProgramRun toOutput = RunWith(options);
+  EXPECT_EQ(toOutput.status, ExitSomethingSkipped);
+  EXPECT_EQ(toOutput.out, ExpectedCsv(options, {a, refused, b}));
+  EXPECT_NE(toOutput.out.find("# fft_size: 2048\n# window: Gaussian\n"), std::string::npos);
+  EXPECT_EQ(toOutput.errors.rfind(refused + ": This file has a sampling rate of 48000", 0), 0u);
+
+  options.files = {a};
+  options.csvPath = folder.Path("out.csv");
+  const ProgramRun toFile = RunWith(options);
+  EXPECT_EQ(toFile.status, ExitAllAnalysed);
+  EXPECT_TRUE(toFile.out.empty());
+  EXPECT_EQ(Contents(options.csvPath), ExpectedCsv(options, {a}));
+}
+
+TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalysed) {
+  const ProgramRun run = RunWith(Options({refused}));
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(AnalyzeProgram, AnOutputThatCannotBeWrittenIsReported) {
+  AnalyzeOptions options = Options({a});
+  options.csvPath = folder.Path("no-such-folder/out.csv");
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_EQ(run.errors,
+            options.csvPath + ": the output could not be written: No such file or directory\n");
+}
+
+TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
+  AnalyzeOptions options = Options({a});
+  options.csvPath = folder.Path("out.csv");
+  options.pngPath = folder.Path("out.png");
+  ASSERT_EQ(RunWith(options).status, ExitAllAnalysed);
+  const QImage picture(QString::fromStdString(options.pngPath));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(535, 274));
+  EXPECT_EQ(picture,
+            BatchPicture(AnalyzeBatch({1024, "Hanning", 0}, std::vector{a}, [](const std::string&) {
+            })).convertToFormat(picture.format()));
+}
+
+TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
+  TestFolder other;
+  const std::string sameName = WriteWav(other.Path("a.wav"), 44100, 1, Signal(3000, 5, 4));
+  AnalyzeOptions options = Options({a, b, refused, sameName});
+  options.jobs = 3;
+  options.csvPath = folder.Path("spectra/");
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_EQ(run.errors.rfind(refused + ": This file has a sampling rate of 48000", 0), 0u);
+  EXPECT_EQ(Contents(folder.Path("spectra/a.csv")), ExpectedCsv(options, {a}));
+  EXPECT_EQ(Contents(folder.Path("spectra/b.csv")), ExpectedCsv(options, {b}));
+  EXPECT_EQ(Contents(folder.Path("spectra/a_2.csv")), ExpectedCsv(options, {sameName}));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("spectra/c.csv")));
+}
+
+TEST(PerFileCsvPaths, GivesEveryFileItsOwnName) {
+  const std::vector<std::string> files = {"x/a.wav", "y/a.wav", "a_2.flac", "b", "z/a.WAV"};
+  EXPECT_EQ(PerFileCsvPaths("out/", files),
+            (std::vector<std::string>{"out/a.csv", "out/a_2.csv", "out/a_2_2.csv", "out/b.csv",
+                                      "out/a_3.csv"}));
+}
+
+TEST(RunParallel, CallsEveryIndexOnce) {
+  struct Case {
+    int count, jobs;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 8}, Case{100, 1}, Case{100, 7}}) {
+    std::vector<std::atomic<int>> calls(c.count);
+    RunParallel(c.count, c.jobs, [&](int i) { ++calls[i]; });
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(calls[i], 1) << i << " of " << c.count;
+  }
+}
