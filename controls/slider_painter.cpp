@@ -95,7 +95,8 @@ int SliderPainter::Row(int yUnits) const {
 }
 
 void SliderPainter::Column(double x, int yTop, int yBottom, uint32_t bgr) {
-  const std::optional<int> column = Nearest<int>(x);
+  // Halves go up here, not to even: a quarter starting at a half column then leaves no gaps.
+  const std::optional<int> column = Nearest<int>(std::floor(x + 0.5));
   if (!column) return;
   m_surface->SetForeColor(bgr);
   m_surface->Line(*column, Row(yTop), *column, Row(yBottom));

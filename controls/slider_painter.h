@@ -3,7 +3,8 @@
 // clearing it first: what a paint leaves out keeps its earlier pixels.
 //
 // Geometry in pixels across: left arrow 0..9, bar background 10..L+10, right arrow
-// L+10..L+19, L = BarLength. Rows are in 14 units over the surface height, mapped to
+// L+10..L+19, L = BarLength; a column position with a fraction goes to the nearest column,
+// halves up. Rows are in 14 units over the surface height, mapped to
 // pixels as nearest(y * heightPx / 14). Colours are 0x00BBGGRR. A statement that fails on
 // numbers (an empty range, a channel outside 0..255) is skipped and painting goes on.
 #include <QString>
