@@ -16,6 +16,7 @@
 
 #include "axes.h"
 #include "base_options_host.h"
+#include "etched_frame.h"
 #include "filled_shape.h"
 #include "frm_options.h"
 #include "gauge_widget.h"
@@ -116,8 +117,9 @@ void Base::BuildLayout() {
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(Px(8085), Px(5490));
   SetBackground(this, WindowGrey);
-  QFont font = this->font();
-  font.setPointSizeF(8);
+  // The layout was drawn for a narrow 8-point face; DejaVu Sans needs 7 points to fit it.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(7);
   setFont(font);
   setFocusPolicy(Qt::StrongFocus);
   BuildPlot();
@@ -153,7 +155,7 @@ void Base::BuildPlot() {
 }
 
 void Base::BuildPositionFrame() {
-  Frame4 = new QGroupBox(QStringLiteral("Position"), this);
+  Frame4 = new EtchedFrame(QStringLiteral("Position"), this);
   Frame4->setGeometry(Px(60), Px(4170), Px(885), Px(885));
   Shape1 = new FilledShape(LightGrey, Frame4);
   Shape1->setGeometry(Px(60), Px(210), Px(765), Px(615));
@@ -176,7 +178,7 @@ void Base::BuildPositionFrame() {
 }
 
 void Base::BuildStartFrame() {
-  Frame3 = new QGroupBox(this);
+  Frame3 = new EtchedFrame(QString(), this);
   Frame3->setGeometry(Px(990), Px(4170), Px(1005), Px(1275));
   OnLED = new FilledShape(LedIdle, Frame3);
   OnLED->setGeometry(Px(60), Px(150), Px(885), Px(255));
@@ -198,7 +200,7 @@ void Base::BuildStartFrame() {
 }
 
 void Base::BuildProgressFrame() {
-  Frame5 = new QGroupBox(this);
+  Frame5 = new EtchedFrame(QString(), this);
   Frame5->setGeometry(Px(60), Px(4980), Px(885), Px(465));
   Gauge1 = new GaugeWidget(Frame5);
   Gauge1->setGeometry(Px(60), Px(150), Px(765), Px(255));
@@ -210,7 +212,7 @@ void Base::BuildProgressFrame() {
 }
 
 void Base::BuildAnalysisFrame() {
-  Frame2 = new QGroupBox(this);
+  Frame2 = new EtchedFrame(QString(), this);
   Frame2->setGeometry(Px(2040), Px(4170), Px(2985), Px(1275));
   const auto label = [this](const QString& text, int left, int top, int width, int height) {
     auto* result = new QLabel(text, Frame2);
@@ -239,7 +241,7 @@ void Base::BuildAnalysisFrame() {
 }
 
 void Base::BuildTraceFrame() {
-  Frame1 = new QGroupBox(this);
+  Frame1 = new EtchedFrame(QString(), this);
   Frame1->setGeometry(Px(5070), Px(4170), Px(2985), Px(375));
   ChkAvg = new QCheckBox(QStringLiteral("Long Term Average"), Frame1);
   ChkAvg->setGeometry(Px(120), Px(130), Px(1725), Px(195));
@@ -249,7 +251,7 @@ void Base::BuildTraceFrame() {
 }
 
 void Base::BuildDeviceFrame() {
-  Frame6 = new QGroupBox(this);
+  Frame6 = new EtchedFrame(QString(), this);
   Frame6->setGeometry(Px(5070), Px(4470), Px(2985), Px(525));
   DevicesBox = new QComboBox(Frame6);
   DevicesBox->setGeometry(Px(60), Px(150), Px(2865), Px(315));
@@ -257,7 +259,7 @@ void Base::BuildDeviceFrame() {
 }
 
 void Base::BuildCommandFrame() {
-  Frame7 = new QGroupBox(this);
+  Frame7 = new EtchedFrame(QString(), this);
   Frame7->setGeometry(Px(5070), Px(4920), Px(2985), Px(525));
   const auto button = [this](const QString& caption, int left, const QString& tip) {
     auto* result = new QPushButton(caption, Frame7);
