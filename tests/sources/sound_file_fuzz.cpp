@@ -1,0 +1,103 @@
+#include "sound_file_fuzz.h"
+
+#include <sndfile.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "file_analysis.h"
+#include "recording_file_host.h"
+#include "sound_file_reader.h"
+#include "wav_fixtures.h"
+
+namespace {
+
+constexpr int FuzzWindowSize = 1024;
+
+// The input as a file that vanishes with its descriptor.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::span<const uint8_t> bytes) : m_fd(memfd_create("fuzz", MFD_CLOEXEC)) {
+    if (m_fd < 0) std::abort();
+    size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = ::write(m_fd, bytes.data() + written, bytes.size() - written);
+      if (n <= 0) std::abort();
+      written += static_cast<size_t>(n);
+    }
+  }
+  ~MemoryFile() { ::close(m_fd); }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+ private:
+  int m_fd;
+};
+
+void ReadEveryChannel(const std::string& path) {
+  SndfileWavReader reader;
+  if (!reader.Open(path)) {
+    if (reader.Error() == SoundFileError::None || reader.ErrorReason().empty()) std::abort();
+    return;
+  }
+  const SoundFileFormat format = reader.Format();
+  if (format.frames < 0 || format.channels < 1) std::abort();
+  std::vector<int16_t> chunk(777);
+  for (int channel = 1; channel <= std::min(format.channels, 3); ++channel) {
+    if (!reader.Open(path)) std::abort();
+    int got = 0;
+    do {
+      got = reader.ReadChannel(channel, chunk);
+      if (got < 0 || got > static_cast<int>(chunk.size())) std::abort();
+    } while (got > 0);
+  }
+}
+
+void AnalyseAsBatch(const std::string& path, std::span<const uint8_t> bytes) {
+  AnalyzerState state;
+  RecordingFileHost host(state);
+  RecordingFileHost::Prepare(state, FuzzWindowSize, 22050, host.windowType);
+  host.channelAnswers.push_back(bytes.size() % 2 == 0 ? 2 : 1);
+  FileAnalysis analysis(state, host, [] { return std::chrono::nanoseconds(0); });
+  state.FileRunning = true;
+  analysis.StaticFileGet(path, 1, 1);
+  if (state.FileRunning || state.WindowCoef.size() != FuzzWindowSize) std::abort();
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+void AnalyseFuzzInput(std::span<const uint8_t> bytes) {
+  const MemoryFile file(bytes);
+  ReadEveryChannel(file.Path());
+  AnalyseAsBatch(file.Path(), bytes);
+}
+
+std::vector<std::vector<uint8_t>> SeedSoundFiles() {
+  const auto samples = Ramp(2 * FuzzWindowSize + 77, -20000, 13);
+  WavLayout stereo;
+  stereo.channels = 2;
+  WavLayout chunked;
+  chunked.chunksBeforeData = {{"LIST", std::vector<uint8_t>(21, 'a')}, {"fact", {1, 2, 3, 4}}};
+  WavLayout piped;
+  piped.claimedDataBytes = 0xFFFFFFFF;
+  std::vector<std::vector<uint8_t>> seeds = {WavBytes({}, samples), WavBytes(stereo, samples),
+                                             WavBytes(chunked, samples), WavBytes(piped, samples)};
+  const TempDir dir;
+  for (const int format : {SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, SF_FORMAT_RF64 | SF_FORMAT_PCM_16,
+                           SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_W64 | SF_FORMAT_PCM_16,
+                           SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+                           SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM}) {
+    const std::string path = dir.File("seed");
+    WriteSoundFile(path, format, 44100, 2, std::span(samples).first(samples.size() / 2 * 2));
+    seeds.push_back(FileBytes(path));
+  }
+  return seeds;
+}
