@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analyze_console_host.h"
+#include "capture_data.h"
 #include "file_analysis.h"
 
 namespace {
@@ -62,7 +63,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when) {
   SpectrumCsvInfo info;
-  info.program = ProgramNameAndVersion;
+  info.program = CaptureProgramName;
   info.dateTime = CsvTimestamp(when);
   info.windowType = settings.windowType;
   info.source = outcome.source;

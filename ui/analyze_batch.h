@@ -29,9 +29,6 @@ struct BatchOutcome {
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine);
 
-// Name and version as the CSV header and the picture's title bar give them.
-inline constexpr char ProgramNameAndVersion[] = "Kestrava 1.80";
-
 // The CSV of the batch's newest slice and average.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when);

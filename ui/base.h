@@ -10,6 +10,7 @@
 #include "analyzer_state.h"
 #include "platform.h"
 #include "plot_surfaces.h"
+#include "spectrum_csv.h"
 #include "surface.h"
 
 class QCheckBox;
@@ -101,7 +102,10 @@ class Base : public QWidget {
   QPushButton* CmdExit = nullptr;
 
   FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
-  QString CaptureFolder;  // where bitmap captures go; empty: the application's folder
+  QString CaptureFolder;              // where bitmap captures go; empty: the application's folder
+  // What fed the plot last, named in the data of a capture: the live input, or the files of the
+  // last batch. The start of a live run or of a batch sets it.
+  SpectrumSource LastSource;
 
   // One frame of the plot: traces over the grid onto Scope, the slice count beside "Slices:"
   // while the average is on, and the Scope view scheduled for repainting. Runs after every slice.

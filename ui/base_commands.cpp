@@ -1,11 +1,13 @@
 // The main window's options, capture, about and cursor-readout commands and its stay-on-top.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <ctime>
 
 #include "base.h"
 #include "capture.h"
+#include "capture_data.h"
 #include "clipboard.h"
-#include "copy_pic.h"
 #include "cursor_readout.h"
 #include "frm_about.h"
 #include "frm_options.h"
@@ -36,12 +38,15 @@ void Base::OnCmdCaptureClick() {
                             State.PlotLeft,
                             {LblAvgnam->text(), LblAvgnam->pos()},
                             {LblAvgnum->text(), LblAvgnum->pos()}});
+  const std::string csv =
+      CaptureCsv(State, CmbWindowType->currentText().toStdString(), LastSource, std::time(nullptr));
   if (State.bitcopy) {
     const QString folder =
         CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder;
-    SaveCaptureFile(ClipBuff, folder, m_platform.messages);
+    if (const auto path = SaveCaptureFile(ClipBuff, folder, m_platform.messages))
+      SaveCaptureCsv(*path, csv, m_platform.messages);
   } else {
-    CopyPicToClipboard(ClipBuff, m_platform.clipboard);
+    CopyPicAndDataToClipboard(ClipBuff, csv, m_platform.clipboard);
   }
   setFocus();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "capture_data.h"
+
 namespace {
 
 constexpr uint32_t TitleGrey = 0xC0C0C0;
@@ -56,8 +58,10 @@ std::optional<int> NextCaptureNumber(const QString& folder,
 
 std::optional<QString> SaveCaptureFile(const Surface& picture, const QString& folder,
                                        MessageBoxes& messages) {
-  const std::optional<int> number =
-      NextCaptureNumber(folder, [](const QString& path) { return QFileInfo::exists(path); });
+  const std::optional<int> number = NextCaptureNumber(folder, [](const QString& path) {
+    // The data file shares the number, so a number is free only when both names are.
+    return QFileInfo::exists(path) || QFileInfo::exists(CaptureCsvPath(path));
+  });
   if (!number) {
     messages.Show("Every capture file from file001.bmp to file" +
                       std::to_string(LastCaptureNumber) + ".bmp already exists in " +

@@ -5,4 +5,5 @@
 class QtClipboard : public Clipboard {
  public:
   void SetImage(const QImage& image) override;
+  void SetImageAndText(const QImage& image, const std::string& csv) override;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The numbers that go with a capture: the CSV of the plot's newest slice and average, written
+// as fileNNN.csv beside fileNNN.bmp, or put on the clipboard together with the picture.
+#include <QString>
+#include <ctime>
+#include <string>
+
+#include "analyzer_state.h"
+#include "clipboard.h"
+#include "message_boxes.h"
+#include "spectrum_csv.h"
+#include "surface.h"
+
+// Name and version as the CSV header gives them.
+inline constexpr char CaptureProgramName[] = "Kestrava 1.80";
+
+// The CSV of the state as the plot shows it: every bin, the count the plot shows beside
+// "Slices:", the window type named, and the source that fed the levels.
+std::string CaptureCsv(const AnalyzerState& state, const std::string& windowType,
+                       const SpectrumSource& source, std::time_t when);
+
+// The data file of a capture: the picture's path with ".csv" for ".bmp".
+QString CaptureCsvPath(const QString& bmpPath);
+
+// Writes csv beside the picture written at bmpPath. A file that cannot be written is told in a
+// message box, as for the picture, and removed; returns whether it was written.
+bool SaveCaptureCsv(const QString& bmpPath, const std::string& csv, MessageBoxes& messages);
+
+// One clipboard item with the picture and the numbers, so that an image editor pastes the
+// picture and a spreadsheet the numbers. When the picture cannot be copied (out of memory),
+// the clipboard keeps its content.
+void CopyPicAndDataToClipboard(const Surface& picture, const std::string& csv,
+                               Clipboard& clipboard);
