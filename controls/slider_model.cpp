@@ -58,7 +58,10 @@ void SliderModel::SetBarStyle(int32_t v) {
   m_props.BarStyle = v;
   Report(kStyleKey);
   PaintBar();
-  if (v == 2) SetBarCustomColor(*Nearest32(m_random.Next() * 16777215.0));
+  if (v != 2) return;
+  if (const std::optional<int32_t> colour = Nearest32(m_random.Next() * 16777215.0)) {
+    SetBarCustomColor(*colour);
+  }
 }
 
 void SliderModel::SetBarCurrentValue(int32_t v) {

@@ -1,6 +1,7 @@
 #pragma once
 // The slider as a widget: it shows the model's surface and value label and maps Qt mouse
-// events (button mask, x) onto SliderModel, which does everything else.
+// events (button mask, x) onto SliderModel, which does everything else. The surface is
+// retained, so a Qt paint only shows what the model's latest PaintBar drew.
 #include <QWidget>
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "main_window_layout.h"
 #include "property_bag.h"
 #include "random_source.h"
 #include "slider_widget.h"
@@ -18,7 +19,15 @@ constexpr int kZoom = 4;
 constexpr int kCaptionWidthPx = 150;
 constexpr int kGapPx = 8;
 
-QImage RenderSlider(RandomSource& random, int32_t scheme, int32_t reverse, int32_t thumb) {
+QImage Render(RandomSource& random, const PropertyBag& bag, int heightPx) {
+  SliderWidget slider(random);
+  slider.LoadProperties(bag);
+  slider.resize(kSliderWidthPx, heightPx);
+  slider.show();
+  return slider.grab().toImage();
+}
+
+QImage RenderScheme(RandomSource& random, int32_t scheme, int32_t reverse, int32_t thumb) {
   PropertyBag bag;
   bag.Set("ColourScheme", scheme);
   bag.Set("ShadingDirection", reverse);
@@ -27,11 +36,7 @@ QImage RenderSlider(RandomSource& random, int32_t scheme, int32_t reverse, int32
   bag.Set("BarMinValue", 0);
   bag.Set("BarMaxValue", 100);
   bag.Set("BarValue", 30);
-  SliderWidget slider(random);
-  slider.LoadProperties(bag);
-  slider.resize(kSliderWidthPx, kSliderHeightPx);
-  slider.show();
-  return slider.grab().toImage();
+  return Render(random, bag, kSliderHeightPx);
 }
 
 }  // namespace
@@ -43,18 +48,26 @@ int main(int argc, char** argv) {
   StdRandomSource random;
   const int cellW = kSliderWidthPx * kZoom + kGapPx;
   const int cellH = kSliderHeightPx * kZoom + kGapPx;
-  QImage sheet(kCaptionWidthPx + 3 * cellW, 20 + 16 * cellH, QImage::Format_RGB32);
+  const int top = 20 + cellH;
+  QImage sheet(kCaptionWidthPx + 3 * cellW, top + 16 * cellH, QImage::Format_RGB32);
   sheet.fill(Qt::white);
   QPainter painter(&sheet);
   const char* thumbs[] = {"standard", "split", "filled bar"};
   for (int t = 0; t < 3; ++t) painter.drawText(kCaptionWidthPx + t * cellW, 14, thumbs[t]);
+  // The main window's vertical-scale slider at its own size, value 6 of 2..10.
+  PropertyBag mainWindow = LoadMainWindowLayout().at("Slider");
+  mainWindow.Set("BarValue", 6);
+  painter.drawText(4, 20 + cellH / 2, "main window");
+  const int mainHeightPx = 13;
+  painter.drawImage(QRect(kCaptionWidthPx, 20, kSliderWidthPx * kZoom, mainHeightPx * kZoom),
+                    Render(random, mainWindow, mainHeightPx));
   for (int scheme = 0; scheme < 8; ++scheme) {
     for (int reverse = 0; reverse < 2; ++reverse) {
-      const int y = 20 + (scheme * 2 + reverse) * cellH;
+      const int y = top + (scheme * 2 + reverse) * cellH;
       painter.drawText(4, y + cellH / 2,
                        QString("scheme %1 %2").arg(scheme).arg(reverse ? "reversed" : "normal"));
       for (int thumb = 0; thumb < 3; ++thumb) {
-        const QImage slider = RenderSlider(random, scheme, reverse, thumb);
+        const QImage slider = RenderScheme(random, scheme, reverse, thumb);
         painter.drawImage(QRect(kCaptionWidthPx + thumb * cellW, y, kSliderWidthPx * kZoom,
                                 kSliderHeightPx * kZoom),
                           slider);
