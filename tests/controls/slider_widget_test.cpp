@@ -1,9 +1,10 @@
 #include "slider_widget.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include "slider_test_support.h"
 
