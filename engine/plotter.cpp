@@ -9,7 +9,8 @@
 
 // The plotter's picture of the last frame: which surfaces it drew on and their revisions
 // afterwards, the view it drew, and where its traces lie. While all of that still holds, the
-// next frame only has to repaint the rows the bars reached and the pixels of the old line.
+// next frame only repaints the rows between each column's old and new bar top and the pixels
+// of the old and the new line.
 struct PlotterMemory {
   const Surface* scope = nullptr;
   const Surface* scopeBuff = nullptr;
@@ -17,18 +18,22 @@ struct PlotterMemory {
   uint64_t scopeRevision = 0, scopeBuffRevision = 0, gridRevision = 0;
   uint32_t scopeBack = 0, scopeBuffBack = 0;
   int firstBin = 0, width = 0, height = 0;
-  int barTopRow = 0;                   // highest bar row of the last frame; height when none
-  std::vector<int> lineLow, lineHigh;  // rows of the last frame's line per column
-  std::vector<int> barTop;             // this frame's bar tops per column, height when none
+  uint32_t barPixel = 0;
+  std::vector<int> barTop;             // per column; height when the column has no bar
+  std::vector<int> lineLow, lineHigh;  // rows of the line per column; empty when low > high
+  std::vector<int> newBarTop;          // scratch for the frame being drawn
 };
 
 namespace {
 
-// Nearest row, halves to even; far-off levels are pinned first so that the conversion to int
-// is always defined.
+// Nearest row, halves to even. Far-off levels are pinned first (far beyond any plot, so the
+// pixels do not change) so that the conversion to int is always defined; adding and removing
+// 1.5 x 2^23 rounds a float of magnitude below 2^22 in the default rounding mode.
 int RowOf(float y) {
-  constexpr float Limit = 1e9f;
-  return static_cast<int>(std::nearbyint(std::fmin(std::fmax(y, -Limit), Limit)));
+  constexpr float Limit = 1e6f, Round = 12582912.0f;
+  if (!(y >= -Limit)) y = -Limit;
+  if (y > Limit) y = Limit;
+  return static_cast<int>((y + Round) - Round);
 }
 
 // Pixel access to one frame's three surfaces. Scope and ScopeBuff are width x height.
@@ -93,41 +98,55 @@ BinRange DrawnBins(const AnalyzerState& state) {
           static_cast<int>(std::min<long>(state.LastBin, available - 1))};
 }
 
-// Bar tops per column; returns the highest.
-int ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>& barTop) {
+// Bar tops per column.
+void ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>& barTop) {
   const int height = state.ScopeHeight;
   std::fill(barTop.begin(), barTop.end(), height);
-  if (!state.FreeRun) return height;
-  int highest = height;
+  if (!state.FreeRun) return;
   const int width = static_cast<int>(barTop.size());
   for (int b = bins.first; b <= bins.last; ++b) {
     const int x = b - state.FirstBin;
     if (x >= width) break;
-    const int top = std::clamp(RowOf(state.RealOut[b] * state.YScale), 0, height);
-    barTop[x] = top;
-    highest = std::min(highest, top);
+    barTop[x] = std::clamp(RowOf(state.RealOut[b] * state.YScale), 0, height);
   }
-  return highest;
 }
 
-// Puts the old line's pixels back to background, on ScopeBuff and over the grid on Scope.
-void EraseOldLine(FrameRaster& r, const PlotterMemory& m) {
+// Puts the old line's pixels back to what the new bars leave there.
+void EraseOldLine(FrameRaster& r, const PlotterMemory& m, uint32_t barPixel) {
   for (int x = 0; x < r.width; ++x) {
-    for (int y = m.lineLow[x]; y <= m.lineHigh[x]; ++y) r.Put(x, y, r.buffBack);
+    for (int y = m.lineLow[x]; y <= m.lineHigh[x]; ++y) {
+      r.Put(x, y, y >= m.newBarTop[x] ? barPixel : r.buffBack);
+    }
   }
 }
 
-// Rows first..height-1 rebuilt from the bar tops: ScopeBuff and Scope in one pass.
-void PaintBarRows(FrameRaster& r, const std::vector<int>& barTop, int firstRow, uint32_t barPixel) {
-  const int* top = barTop.data();
-  for (int y = firstRow; y < r.height; ++y) {
-    uint32_t* buff = r.buff + y * r.buffStride;
-    uint32_t* scope = r.scope + y * r.scopeStride;
-    const int gridColumns = y < r.gridRows ? r.gridColumns : 0;
-    const uint32_t* grid = r.grid + y * r.gridStride;
-    for (int x = 0; x < r.width; ++x) buff[x] = y >= top[x] ? barPixel : r.buffBack;
-    for (int x = 0; x < gridColumns; ++x) scope[x] = grid[x] & buff[x];
-    for (int x = gridColumns; x < r.width; ++x) scope[x] = r.scopeBack & buff[x];
+// Repaints the bars block by block of 16 columns (a cache line of pixels), each over the rows
+// where its old and new bars differ: from the higher top to the lower one, or to the bottom
+// when the old pixels are not known or have another colour.
+void PaintBars(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel) {
+  constexpr int Block = 16;
+  const bool keepsBottom = incremental && barPixel == m.barPixel;
+  const int* oldTop = m.barTop.data();
+  const int* newTop = m.newBarTop.data();
+  for (int x0 = 0; x0 < r.width; x0 += Block) {
+    const int x1 = std::min(x0 + Block, r.width);
+    int low = r.height, high = 0;
+    for (int x = x0; x < x1; ++x) {
+      low = std::min({low, oldTop[x], newTop[x]});
+      high = std::max({high, oldTop[x], newTop[x]});
+    }
+    if (!incremental) low = 0;
+    if (!keepsBottom) high = r.height;
+    const int gridEnd = std::clamp(r.gridColumns, x0, x1);
+    for (int y = low; y < high; ++y) {
+      uint32_t* buff = r.buff + y * r.buffStride;
+      uint32_t* scope = r.scope + y * r.scopeStride;
+      const uint32_t* grid = r.grid + y * r.gridStride;
+      const int columnsOnGrid = y < r.gridRows ? gridEnd : x0;
+      for (int x = x0; x < x1; ++x) buff[x] = y >= newTop[x] ? barPixel : r.buffBack;
+      for (int x = x0; x < columnsOnGrid; ++x) scope[x] = grid[x] & buff[x];
+      for (int x = columnsOnGrid; x < x1; ++x) scope[x] = r.scopeBack & buff[x];
+    }
   }
 }
 
@@ -202,15 +221,17 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
     m.lineLow.assign(static_cast<size_t>(width), INT_MAX);
     m.lineHigh.assign(static_cast<size_t>(width), -1);
     m.barTop.assign(static_cast<size_t>(width), height);
+    m.newBarTop.assign(static_cast<size_t>(width), height);
   }
   const BinRange bins = DrawnBins(state);
+  const uint32_t barPixel = PixelFromBgr(state.FreeColor);
   FrameRaster r = RasterOf(state, surfaces);
-  if (incremental) EraseOldLine(r, m);
-  const int barTopRow = ComputeBarTops(state, bins, m.barTop);
-  const int firstRow = incremental ? std::min(barTopRow, m.barTopRow) : 0;
-  PaintBarRows(r, m.barTop, firstRow, PixelFromBgr(state.FreeColor));
+  ComputeBarTops(state, bins, m.newBarTop);
+  if (incremental) EraseOldLine(r, m, barPixel);
+  PaintBars(r, m, incremental, barPixel);
   PaintAverageLine(state, bins, r, m);
-  m.barTopRow = barTopRow;
+  m.barTop.swap(m.newBarTop);
+  m.barPixel = barPixel;
   RememberSurfaces(m, state, surfaces);
 }
 

@@ -39,9 +39,16 @@ void VisitLinePixels(int x0, int y0, int x1, int y1, int width, int height, Visi
 
   // Minor offset of step i is floor((2 i d + n) / 2n); walk it incrementally from `first`.
   const long long twoN = 2 * n;
-  const LineWide start = LineWide(2) * first * minorDelta + n;
-  long long offset = static_cast<long long>(start / twoN);
-  long long remainder = static_cast<long long>(start % twoN);
+  long long offset = 0, remainder = 0;
+  if (first < (1LL << 30) && minorDelta < (1LL << 31)) {  // fits in 64 bits, the usual case
+    const long long start = 2 * first * minorDelta + n;
+    offset = start / twoN;
+    remainder = start % twoN;
+  } else {
+    const LineWide start = LineWide(2) * first * minorDelta + n;
+    offset = static_cast<long long>(start / twoN);
+    remainder = static_cast<long long>(start % twoN);
+  }
   for (long long i = first; i <= last; ++i) {
     const long long minor = minor0 + minorSign * offset;
     if (minor >= 0 && minor < minorSize) {
