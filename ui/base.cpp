@@ -143,6 +143,8 @@ void Base::BuildPlot() {
   ScopeView = new SurfaceView(ScopeSurface, AxisLabelView);
   ScopeView->setGeometry(Px(360), Px(30), Px(7665), Px(3750));
   ScopeView->setCursor(Qt::CrossCursor);
+  // The live readout follows the pointer with no button held.
+  ScopeView->setMouseTracking(true);
   ScopeView->SetAcceptsFileDrops(true);
   LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
   LblAvgnam->setGeometry(Px(6540), Px(210), Px(435), Px(165));
