@@ -22,7 +22,6 @@ QColor ToQColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bg
 SliderWidget::SliderWidget(RandomSource& random, QWidget* parent)
     : QWidget(parent), m_model(random), m_txtValue(new QLabel(this)) {
   m_txtValue->setObjectName("txt_Value");
-  m_txtValue->setAttribute(Qt::WA_TranslucentBackground);
   QFont font = m_txtValue->font();
   font.setPixelSize(10);
   m_txtValue->setFont(font);
