@@ -19,7 +19,7 @@ class RecordingLiveHost : public LiveCaptureHost {
   std::chrono::nanoseconds clock{0};
 
   std::vector<int32_t> sliceCountAtFrame;  // SliceCount as each frame was drawn
-  std::vector<float> peakBinAtFrame;       // bin of the highest RealOut level per frame
+  std::vector<int> peakBinAtFrame;         // bin of the highest RealOut level per frame
   std::vector<std::string> messages;       // "title|text"
   std::vector<std::string> rates;          // captions shown in the rate label
   int pumps = 0;
@@ -32,7 +32,7 @@ class RecordingLiveHost : public LiveCaptureHost {
     for (int k = 1; k < m_state.WindowSize / 2; ++k) {
       if (m_state.RealOut[k] > m_state.RealOut[peak]) peak = k;
     }
-    peakBinAtFrame.push_back(static_cast<float>(peak));
+    peakBinAtFrame.push_back(peak);
   }
   void PumpEvents() override { onPump(++pumps); }
   void HideSliceRate() override { ++hides; }
