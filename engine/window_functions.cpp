@@ -1,7 +1,6 @@
 #include "window_functions.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
