@@ -43,7 +43,11 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   const std::string csv = BatchCsv(outcome, settings, when);
   std::string reason;
   if (options.csvPath.empty()) {
-    out << csv << std::flush;
+    errno = 0;
+    if (!(out << csv << std::flush)) {
+      report(CannotWriteLine("standard output", errno ? std::strerror(errno) : "write failed"));
+      status = ExitSomethingSkipped;
+    }
   } else if (!WriteTextFile(options.csvPath, csv, &reason)) {
     report(CannotWriteLine(options.csvPath, reason));
     status = ExitSomethingSkipped;

@@ -90,6 +90,11 @@ TEST_F(AnalyzeProgram, AnOutputThatCannotBeWrittenIsReported) {
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_EQ(run.errors,
             options.csvPath + ": the output could not be written: No such file or directory\n");
+
+  std::ostream noOutput(nullptr);
+  std::ostringstream errors;
+  EXPECT_EQ(RunAnalyze(Options({a}), noOutput, errors, When), ExitSomethingSkipped);
+  EXPECT_EQ(errors.str(), "standard output: the output could not be written: write failed\n");
 }
 
 TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
