@@ -446,6 +446,8 @@ void Base::OnCmdExitClick() {
 void Base::closeEvent(QCloseEvent* event) {
   if (State.WaveInHandle == 0) {
     event->accept();
+    // Like Exit, so that the lab hardware is not left claimed.
+    CloseLiveSources();
     m_endProgram();
     return;
   }
@@ -493,7 +495,7 @@ void Base::RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode
     case KeyCommand::Capture:
       return run(CmdCapture, [this] { OnCmdCaptureClick(); });
     case KeyCommand::OpenFile:
-      return run(CmdFile, [this] { OnCmdFileClick(); });
+      return run(CmdFile, [this] { OnFileKey(); });
     case KeyCommand::WiderScale:
       return Slider->SetBarCurrentValue(Slider->BarCurrentValue() + Slider->BarSmallChange());
     case KeyCommand::NarrowerScale:
