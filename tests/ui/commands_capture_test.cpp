@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
+
+#include "commands_window.h"
+#include "slice_spectrum.h"
+
+namespace {
+
+using commands_test::CommandsWindow;
+
+// Ink is anything but white; the title's ink is light grey, r = g = b >= 0xC0.
+int CountInk(const QImage& image, const QRect& area, bool lightGreyOnly) {
+  int ink = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (p == qRgb(255, 255, 255)) continue;
+      const bool grey = qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 0xC0;
+      if (!lightGreyOnly || grey) ++ink;
+    }
+  }
+  return ink;
+}
+
+int CountColour(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+  }
+  return count;
+}
+
+class WindowCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    base.CaptureFolder = folder.path();
+    base.ChkAvg->setChecked(true);
+  }
+
+  // Slices of a sine centred on bin 100, plotted as the live loop does.
+  void AnalyseSlices(int count) {
+    AnalyzerState& s = base.State;
+    s.AmpScale = LiveAmpScale(s.WindowSize);
+    s.SliceCount = 1;
+    for (int k = 0; k < count; ++k) {
+      for (int i = 0; i < s.WindowSize; ++i) {
+        s.Samples[i] = static_cast<int16_t>(
+            3000 * std::sin(2 * std::numbers::pi * 100 * (i + k * s.WindowSize) / s.WindowSize));
+      }
+      AnalyzeSlice(s, s.LongTermAvg);
+      base.Plotter();
+      if (s.LongTermAvg) ++s.SliceCount;
+    }
+  }
+
+  QImage CaptureToFile() {
+    base.State.bitcopy = true;
+    base.OnCmdCaptureClick();
+    return QImage(folder.filePath("file001.bmp"), "BMP");
+  }
+
+  QTemporaryDir folder;
+  CommandsWindow window;
+  Base& base = *window.base;
+};
+
+TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
+  AnalyseSlices(4);
+  ASSERT_EQ(base.LblAvgnum->text(), "4");
+  const QImage picture = CaptureToFile();
+  ASSERT_EQ(picture.size(), QSize(535, 274));
+  EXPECT_TRUE(window.messages.shown.empty());
+  EXPECT_GT(CountInk(picture, {32, 5, 110, 22}, true), 40) << "title";
+  EXPECT_GT(CountInk(picture, {0, 0, 23, 270}, false), 50) << "dB axis";
+  EXPECT_GT(CountInk(picture, {24, 253, 511, 20}, false), 100) << "frequency axis";
+  EXPECT_GT(CountColour(picture, qRgb(255, 0, 0)), 100) << "average trace";
+  EXPECT_GT(CountColour(picture, qRgb(0, 0, 255)), 20) << "free-run bars";
+  EXPECT_GT(CountInk(picture, {460, 14, 30, 12}, false), 10) << "Slices:";
+  EXPECT_GT(CountInk(picture, {492, 14, 10, 12}, false), 5) << "the count";
+}
+
+TEST_F(WindowCapture, SliceTextsStayWhenTheAverageIsOff) {
+  AnalyseSlices(2);
+  base.ChkAvg->setChecked(false);
+  ASSERT_FALSE(base.LblAvgnum->isVisible());
+  const QImage picture = CaptureToFile();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(CountInk(picture, {460, 14, 30, 12}, false), 10) << "Slices:";
+  EXPECT_GT(CountInk(picture, {492, 14, 10, 12}, false), 5) << "the last count";
+}
+
+TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
+  AnalyseSlices(1);
+  base.State.bitcopy = false;
+  base.OnCmdCaptureClick();
+  ASSERT_EQ(window.clipboard.images.size(), 1u);
+  EXPECT_EQ(window.clipboard.images[0].size(), QSize(535, 274));
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+}  // namespace
