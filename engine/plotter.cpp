@@ -18,13 +18,18 @@ struct PlotterMemory {
   uint64_t scopeRevision = 0, scopeBuffRevision = 0, gridRevision = 0;
   uint32_t scopeBack = 0, scopeBuffBack = 0;
   int firstBin = 0, width = 0, height = 0;
-  uint32_t barPixel = 0;
-  std::vector<int> barTop;             // per column; height when the column has no bar
-  std::vector<int> lineLow, lineHigh;  // rows of the line per column; empty when low > high
-  std::vector<int> newBarTop;          // scratch for the frame being drawn
+  uint32_t barPixel = 0, linePixel = 0;
+  // Per column: the bar's top row (height when there is none) and the run of rows the line
+  // covers (a polyline with one point per column covers one run; empty when low > high).
+  std::vector<int> barTop, lineLow, lineHigh;
+  // Scratch of the frame being drawn: the new bars and line, and the rows each block of
+  // columns had its bars repainted in.
+  std::vector<int> newBarTop, newLineLow, newLineHigh, blockLow, blockHigh;
 };
 
 namespace {
+
+constexpr int Block = 16;  // columns of one bar block: a cache line of pixels
 
 // Nearest row, halves to even. Far-off levels are pinned first (far beyond any plot, so the
 // pixels do not change) so that the conversion to int is always defined; adding and removing
@@ -111,20 +116,10 @@ void ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>&
   }
 }
 
-// Puts the old line's pixels back to what the new bars leave there.
-void EraseOldLine(FrameRaster& r, const PlotterMemory& m, uint32_t barPixel) {
-  for (int x = 0; x < r.width; ++x) {
-    for (int y = m.lineLow[x]; y <= m.lineHigh[x]; ++y) {
-      r.Put(x, y, y >= m.newBarTop[x] ? barPixel : r.buffBack);
-    }
-  }
-}
-
 // Repaints the bars block by block of 16 columns (a cache line of pixels), each over the rows
 // where its old and new bars differ: from the higher top to the lower one, or to the bottom
 // when the old pixels are not known or have another colour.
-void PaintBars(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel) {
-  constexpr int Block = 16;
+void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel) {
   const bool keepsBottom = incremental && barPixel == m.barPixel;
   const int* oldTop = m.barTop.data();
   const int* newTop = m.newBarTop.data();
@@ -137,6 +132,8 @@ void PaintBars(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_
     }
     if (!incremental) low = 0;
     if (!keepsBottom) high = r.height;
+    m.blockLow[x0 / Block] = low;
+    m.blockHigh[x0 / Block] = high;
     const int gridEnd = std::clamp(r.gridColumns, x0, x1);
     for (int y = low; y < high; ++y) {
       uint32_t* buff = r.buff + y * r.buffStride;
@@ -150,22 +147,42 @@ void PaintBars(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_
   }
 }
 
-// The average polyline over the bars, one point per bin, from PrevAvgY at column -1.
-void PaintAverageLine(AnalyzerState& state, BinRange bins, FrameRaster& r, PlotterMemory& m) {
-  std::fill(m.lineLow.begin(), m.lineLow.end(), INT_MAX);
-  std::fill(m.lineHigh.begin(), m.lineHigh.end(), -1);
+// The runs of the average polyline, one point per bin, from PrevAvgY at column -1.
+void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
+  std::fill(m.newLineLow.begin(), m.newLineLow.end(), INT_MAX);
+  std::fill(m.newLineHigh.begin(), m.newLineHigh.end(), -1);
   if (!state.LongTermAvg) return;
-  const uint32_t linePixel = PixelFromBgr(state.AvgColor);
   for (int b = bins.first; b <= bins.last; ++b) {
     const int x = b - state.FirstBin;
     const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
-    VisitLinePixels(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya), r.width, r.height,
+    VisitLinePixels(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya), m.width, m.height,
                     [&](long long, int px, int py) {
-                      r.Put(px, py, linePixel);
-                      m.lineLow[px] = std::min(m.lineLow[px], py);
-                      m.lineHigh[px] = std::max(m.lineHigh[px], py);
+                      m.newLineLow[px] = std::min(m.newLineLow[px], py);
+                      m.newLineHigh[px] = std::max(m.newLineHigh[px], py);
                     });
     state.PrevAvgY = ya;
+  }
+}
+
+// Moves the line from its old runs to its new ones over the freshly painted bars: pixels that
+// leave the line get the bars' content back, pixels that join it (or whose bars were just
+// repainted, or whose colour changed) get the line colour.
+void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel,
+                uint32_t linePixel) {
+  const bool keepsLine = incremental && linePixel == m.linePixel;
+  for (int x = 0; x < r.width; ++x) {
+    const int oldLow = m.lineLow[x], oldHigh = m.lineHigh[x];
+    const int newLow = m.newLineLow[x], newHigh = m.newLineHigh[x];
+    const int top = m.newBarTop[x];
+    for (int y = oldLow; y <= oldHigh; ++y) {
+      if (y < newLow || y > newHigh) r.Put(x, y, y >= top ? barPixel : r.buffBack);
+    }
+    const int repaintedLow = m.blockLow[x / Block], repaintedHigh = m.blockHigh[x / Block];
+    for (int y = newLow; y <= newHigh; ++y) {
+      const bool kept =
+          keepsLine && y >= oldLow && y <= oldHigh && (y < repaintedLow || y >= repaintedHigh);
+      if (!kept) r.Put(x, y, linePixel);
+    }
   }
 }
 
@@ -218,20 +235,32 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
   PlotterMemory& m = *surfaces.Memory;
   const bool incremental = MemoryHolds(m, state, surfaces);
   if (!incremental) {
-    m.lineLow.assign(static_cast<size_t>(width), INT_MAX);
-    m.lineHigh.assign(static_cast<size_t>(width), -1);
-    m.barTop.assign(static_cast<size_t>(width), height);
-    m.newBarTop.assign(static_cast<size_t>(width), height);
+    const auto columns = static_cast<size_t>(width);
+    const auto blocks = static_cast<size_t>((width + Block - 1) / Block);
+    m.width = width;
+    m.height = height;
+    m.barTop.assign(columns, height);
+    m.newBarTop.assign(columns, height);
+    m.lineLow.assign(columns, INT_MAX);
+    m.lineHigh.assign(columns, -1);
+    m.newLineLow.assign(columns, INT_MAX);
+    m.newLineHigh.assign(columns, -1);
+    m.blockLow.assign(blocks, 0);
+    m.blockHigh.assign(blocks, height);
   }
   const BinRange bins = DrawnBins(state);
   const uint32_t barPixel = PixelFromBgr(state.FreeColor);
+  const uint32_t linePixel = PixelFromBgr(state.AvgColor);
   FrameRaster r = RasterOf(state, surfaces);
   ComputeBarTops(state, bins, m.newBarTop);
-  if (incremental) EraseOldLine(r, m, barPixel);
+  TraceAverageLine(state, bins, m);
   PaintBars(r, m, incremental, barPixel);
-  PaintAverageLine(state, bins, r, m);
+  UpdateLine(r, m, incremental, barPixel, linePixel);
   m.barTop.swap(m.newBarTop);
+  m.lineLow.swap(m.newLineLow);
+  m.lineHigh.swap(m.newLineHigh);
   m.barPixel = barPixel;
+  m.linePixel = linePixel;
   RememberSurfaces(m, state, surfaces);
 }
 

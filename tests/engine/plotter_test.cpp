@@ -195,7 +195,7 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
   plain.DrawGrid();
   std::mt19937 random(11);
   std::uniform_real_distribution<float> noise(-12, 12);
-  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> pick(0, 10);
   float baseDb = -60;
   for (int frame = 0; frame < 300; ++frame) {
     const int change = pick(random);
@@ -211,6 +211,7 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
         f->scope.Line(frame % 511, 0, frame % 511, 250);  // a cursor marker
       }
       if (change == 6) f->DrawGrid(2 + frame % 9);
+      if (change == 7) s.AvgColor = static_cast<uint32_t>(frame * 0x030201);
     }
     baseDb = frame % 50 == 0 ? -100 : baseDb + noise(random) / 4;
     for (int b = 0; b < 1024; ++b) {

@@ -39,12 +39,12 @@ void VisitLinePixels(int x0, int y0, int x1, int y1, int width, int height, Visi
 
   // Minor offset of step i is floor((2 i d + n) / 2n); walk it incrementally from `first`.
   const long long twoN = 2 * n;
-  long long offset = 0, remainder = 0;
-  if (first < (1LL << 30) && minorDelta < (1LL << 31)) {  // fits in 64 bits, the usual case
+  long long offset = 0, remainder = n;  // step 0; a line that starts inside needs no division
+  if (first > 0 && first < (1LL << 30) && minorDelta < (1LL << 31)) {  // fits in 64 bits
     const long long start = 2 * first * minorDelta + n;
     offset = start / twoN;
     remainder = start % twoN;
-  } else {
+  } else if (first > 0) {
     const LineWide start = LineWide(2) * first * minorDelta + n;
     offset = static_cast<long long>(start / twoN);
     remainder = static_cast<long long>(start % twoN);
