@@ -1,0 +1,106 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "base_test_platform.h"
+#include "key_commands.h"
+#include "slider_widget.h"
+#include "surface_view.h"
+
+namespace base_test {
+namespace {
+
+class WindowKeys : public BaseTest {
+ protected:
+  // A pixel inside the plot area of the axis picture that only a redraw of the axes clears.
+  void MarkAxisPicture() { base->AxisLabelSurface.SetPixel(300, 100, 0x00FF00); }
+  bool AxesRedrawn() const { return base->AxisLabelSurface.Pixel(300, 100) == 0xFFFFFF; }
+};
+
+TEST_F(WindowKeys, ArrowsStepTheSlidersAndRedrawEvenAtTheirEnds) {
+  struct Case {
+    int key;
+    int startValue;
+    int expectedValue;
+  };
+  for (const Case& c : {Case{Qt::Key_Up, 10, 10}, Case{Qt::Key_Down, 2, 2}, Case{Qt::Key_Up, 5, 6},
+                        Case{Qt::Key_Down, 5, 4}}) {
+    base->Slider->SetBarCurrentValue(c.startValue);
+    MarkAxisPicture();
+    PressKey(base.get(), c.key);
+    EXPECT_EQ(base->Slider->BarCurrentValue(), c.expectedValue) << "from " << c.startValue;
+    EXPECT_FLOAT_EQ(base->State.YScale, 250.0f / (-10.0f * c.expectedValue));
+    EXPECT_TRUE(AxesRedrawn()) << "from " << c.startValue;
+  }
+}
+
+TEST_F(WindowKeys, LeftAndRightMoveTheXRangeByOneTickInterval) {
+  PressKey(base.get(), Qt::Key_Left);
+  EXPECT_EQ(base->XSlider->BarCurrentValue(), 1) << "N = 1024 has the range 1..1";
+  PressKey(base.get(), Qt::Key_Right);
+  EXPECT_EQ(base->State.FirstBin, 0);
+  base->CmbWindowSize->setCurrentText(QStringLiteral("2048"));
+  PressKey(base.get(), Qt::Key_Right);
+  EXPECT_EQ(base->State.FirstBin, 92);
+  MarkAxisPicture();
+  PressKey(base.get(), Qt::Key_Left);
+  PressKey(base.get(), Qt::Key_Left);
+  EXPECT_EQ(base->XSlider->BarCurrentValue(), 1);
+  EXPECT_EQ(base->State.FirstBin, 0);
+  EXPECT_TRUE(AxesRedrawn());
+}
+
+TEST_F(WindowKeys, TogglesTheTraceBoxesWhateverTheModifiers) {
+  PressKey(base.get(), Qt::Key_A, "a");
+  EXPECT_TRUE(base->State.LongTermAvg);
+  PressKey(base.get(), Qt::Key_A, "A", Qt::ShiftModifier);
+  EXPECT_FALSE(base->State.LongTermAvg);
+  PressKey(base.get(), Qt::Key_F, "\x06", Qt::ControlModifier);
+  EXPECT_FALSE(base->State.FreeRun);
+  EXPECT_TRUE(base->yPos->isHidden());
+}
+
+TEST_F(WindowKeys, EveryKeyIsSwallowedAndMovesTheFocusToThePlot) {
+  // Unswallowed, End would select the last window type and Down the next one.
+  for (int key : {Qt::Key_End, Qt::Key_Down, Qt::Key_Return, Qt::Key_5}) {
+    base->CmbWindowType->setFocus();
+    PressKey(base->CmbWindowType, key);
+    EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
+    EXPECT_EQ(base->focusWidget(), base->AxisLabelView) << key;
+  }
+}
+
+TEST_F(WindowKeys, SlashEndsTheProgramByItsCharacterOrTheUsKey) {
+  PressKey(base->ChkAvg, Qt::Key_Slash, "/");
+  EXPECT_EQ(endings, 1);
+  PressKey(base->ChkAvg, Qt::Key_Minus, "-", Qt::NoModifier, UsSlashKeyScanCode);
+  EXPECT_EQ(endings, 2);
+}
+
+TEST_F(WindowKeys, ACommandWhoseControlIsDisabledDoesNothing) {
+  base->ChkAvg->setEnabled(false);
+  PressKey(base.get(), Qt::Key_A, "a");
+  EXPECT_FALSE(base->State.LongTermAvg);
+  base->CmdExit->setEnabled(false);
+  PressKey(base.get(), Qt::Key_Slash, "/");
+  EXPECT_EQ(endings, 0);
+}
+
+TEST_F(WindowKeys, ExitFromInsideARunningLoopEndsTheProgramAtThatSlice) {
+  host.events.script = [this](int pass) {
+    if (pass == 3) PressKey(base->ScopeView, Qt::Key_Slash, "/");
+  };
+  int sliceAtEnd = 0;
+  for (int slice = 1; slice <= 6 && endings == 0; ++slice) {
+    base->Plotter();
+    base->Events().ProcessPendingEvents();
+    if (endings > 0) sliceAtEnd = slice;
+  }
+  EXPECT_EQ(sliceAtEnd, 3);
+  EXPECT_EQ(endings, 1);
+  EXPECT_TRUE(base->isVisible()) << "no close handling runs";
+}
+
+}  // namespace
+}  // namespace base_test
