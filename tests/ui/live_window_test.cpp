@@ -1,0 +1,207 @@
+#include "live_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include "missing_s232.h"
+#include "simulated_s232.h"
+
+namespace {
+
+using live_test::LiveWindow;
+
+std::unique_ptr<S232> LabWith(std::vector<BusModule> modules) {
+  SimulatedS232Options options;
+  options.modules = std::move(modules);
+  return std::make_unique<SimulatedS232>(options);
+}
+
+std::vector<std::string> Entries(QComboBox* box) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < box->count(); ++i) entries.push_back(box->itemText(i).toStdString());
+  return entries;
+}
+
+TEST(LiveDeviceList, TwoCardsThenTheLabChannels) {
+  LiveWindow w({{"Line In"}, {"USB Mic"}}, LabWith({BusModule::AD1}));
+  EXPECT_EQ(Entries(w.base->DevicesBox),
+            (std::vector<std::string>{"Line In", "USB Mic", "TDT v3: A-D (Channel 1)",
+                                      "TDT v3: A-D (Channel 2)"}));
+  EXPECT_EQ(w.base->State.TDTFirstIndex, 2);
+  EXPECT_EQ(w.base->DevicesBox->currentIndex(), 0);
+  EXPECT_FALSE(w.base->State.UseTDT);
+
+  w.base->DevicesBox->setCurrentIndex(3);
+  EXPECT_TRUE(w.base->State.UseTDT);
+  EXPECT_EQ(w.base->State.TDTChannel, 2);
+  w.base->DevicesBox->setCurrentIndex(1);
+  EXPECT_FALSE(w.base->State.UseTDT);
+}
+
+TEST(LiveDeviceList, LabOnlyIsSelectedFromTheStart) {
+  LiveWindow w({}, LabWith({BusModule::AD1}));
+  EXPECT_EQ(w.base->State.TDTFirstIndex, 0);
+  EXPECT_TRUE(w.base->State.UseTDT);
+  EXPECT_EQ(w.base->State.TDTChannel, 1);
+  EXPECT_TRUE(w.base->StartButton->isEnabled());
+}
+
+TEST(LiveDeviceList, NeitherLeavesNothingToStart) {
+  LiveWindow w({{"Phone In", false}}, std::make_unique<MissingS232>());
+  EXPECT_EQ(Entries(w.base->DevicesBox), (std::vector<std::string>{"No audio input devices"}));
+  EXPECT_FALSE(w.base->DevicesBox->isEnabled());
+  EXPECT_FALSE(w.base->StartButton->isEnabled());
+
+  w.base->KeyDown(Qt::Key_Space, QStringLiteral(" "), 65);
+  EXPECT_FALSE(w.base->State.Running);
+  EXPECT_TRUE(w.waveInput.calls.empty());
+}
+
+TEST(LiveStartStop, OpensTheCardOfTheSelectedEntry) {
+  LiveWindow w({{"Phone In", false}, {"Line In"}}, std::make_unique<MissingS232>());
+  w.StopAtPump(1);
+  w.base->StartButton->click();
+  EXPECT_EQ(w.waveInput.calls.front(), "Open(1, 22050)");
+}
+
+TEST(LiveStartStop, CaptionsIndicatorAndControlsFollowTheRun) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  w.base->ChkAvg->setChecked(true);
+  bool runningLook = false;
+  w.events.onPump = [&](int pump) {
+    if (pump != 2) return;
+    runningLook = w.base->StartButton->text() == "Stop" && w.base->OnLED->FillColor() == 0xFF &&
+                  w.AllRunControlsEnabled(false) && w.base->State.Running;
+    w.base->StartButton->click();
+  };
+  w.base->StartButton->click();
+
+  EXPECT_TRUE(runningLook);
+  EXPECT_EQ(w.base->StartButton->text(), "Start");
+  EXPECT_EQ(w.base->OnLED->FillColor(), 0x80u);
+  EXPECT_TRUE(w.AllRunControlsEnabled(true));
+  EXPECT_FALSE(w.base->State.Running);
+  EXPECT_EQ(w.base->State.WaveInHandle, 0);
+  EXPECT_EQ(w.waveInput.CountOf("Queue"), 2);  // the slice in progress finished, none after
+  EXPECT_EQ(w.base->State.SliceCount, 3);
+  EXPECT_TRUE(w.base->Sps->isVisibleTo(w.base.get()));
+  EXPECT_TRUE(w.base->Sps->text().endsWith(" slices/s")) << w.base->Sps->text().toStdString();
+}
+
+TEST(LiveStartStop, AverageSwitchedOnMidRunShowsNoRate) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  w.events.onPump = [&](int pump) {
+    if (pump == 1) w.base->ChkAvg->setChecked(true);
+    if (pump == 3) w.base->StartButton->click();
+  };
+  w.base->StartButton->click();
+  EXPECT_FALSE(w.base->Sps->isVisibleTo(w.base.get()));
+  EXPECT_EQ(w.base->State.SliceCount, 3);
+}
+
+TEST(LiveStartStop, OpenFailureIsShownOnceAndUndoneByStop) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  w.waveInput.opens = false;
+  w.base->StartButton->click();
+
+  ASSERT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_EQ(w.messages.shown[0].text, "Wave input device didn't open!");
+  EXPECT_EQ(w.messages.shown[0].title, "Kestrava Input Error");
+  EXPECT_EQ(w.messages.shown[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(w.base->StartButton->text(), "Stop");
+  EXPECT_EQ(w.base->OnLED->FillColor(), 0xFFu);
+  EXPECT_TRUE(w.AllRunControlsEnabled(false));
+
+  w.base->StartButton->click();
+  EXPECT_EQ(w.base->StartButton->text(), "Start");
+  EXPECT_EQ(w.base->OnLED->FillColor(), 0x80u);
+  EXPECT_TRUE(w.AllRunControlsEnabled(true));
+  EXPECT_FALSE(w.base->State.Running);
+  EXPECT_EQ(w.messages.shown.size(), 1u);
+}
+
+TEST(LiveStartStop, ADeviceThatFallsSilentReturnsToTheStoppedLook) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  w.waveInput.buffersBeforeSilence = 1;
+  QElapsedTimer timer;
+  timer.start();
+  w.base->StartButton->click();
+
+  EXPECT_LT(timer.elapsed(), 5000);
+  ASSERT_EQ(w.messages.shown.size(), 1u);
+  EXPECT_EQ(w.messages.shown[0].text, "Wave input device stopped delivering samples!");
+  EXPECT_EQ(w.messages.shown[0].title, "Kestrava Input Error");
+  EXPECT_EQ(w.base->StartButton->text(), "Start");
+  EXPECT_EQ(w.base->OnLED->FillColor(), 0x80u);
+  EXPECT_TRUE(w.AllRunControlsEnabled(true));
+  EXPECT_FALSE(w.base->State.Running);
+  EXPECT_EQ(w.base->State.WaveInHandle, 0);
+}
+
+TEST(LiveLab, ChannelTwoOnTheAD1) {
+  auto driver = std::make_unique<SimulatedS232>();
+  SimulatedS232& lab = *driver;
+  LiveWindow w({}, std::move(driver));
+  w.base->CmbSampleRate->setCurrentIndex(2);  // 44100
+  w.base->DevicesBox->setCurrentIndex(1);
+  lab.ClearCalls();
+  w.StopAtPump(2);
+  w.base->StartButton->click();
+
+  const auto& calls = lab.Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "AD1srate(1, 22.68)"), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "AD1mode(1, 8)"), 2);
+  EXPECT_EQ(w.base->StartButton->text(), "Start");
+  EXPECT_TRUE(w.waveInput.calls.empty());
+}
+
+TEST(LiveShutdown, ExitReleasesTheLabDriver) {
+  auto driver = std::make_unique<SimulatedS232>();
+  SimulatedS232& lab = *driver;
+  LiveWindow w({{"Line In"}}, std::move(driver));
+  lab.ClearCalls();
+  w.base->CmdExit->click();
+  EXPECT_EQ(lab.Calls(), (std::vector<std::string>{"trash()", "dropall()", "XBunlock(0)",
+                                                   "APunlock(0)", "S2close()"}));
+  EXPECT_EQ(w.programEnds, 1);
+}
+
+TEST(LiveShutdown, ExitWithoutTheLabClosesTheCard) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  w.base->CmdExit->click();
+  EXPECT_EQ(w.waveInput.calls, (std::vector<std::string>{"Reset(0)", "Close(0)"}));
+  EXPECT_EQ(w.programEnds, 1);
+}
+
+TEST(LiveShutdown, CloseAlsoReleasesTheLabDriver) {
+  auto driver = std::make_unique<SimulatedS232>();
+  SimulatedS232& lab = *driver;
+  LiveWindow w({{"Line In"}}, std::move(driver));
+  lab.ClearCalls();
+  w.base->close();
+  EXPECT_EQ(lab.Calls().back(), "S2close()");
+  EXPECT_EQ(w.programEnds, 1);
+}
+
+TEST(LiveShutdown, CloseDuringACaptureClosesTheCardThenTheWindow) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  int framesAfterClose = -1;
+  w.events.onPump = [&](int pump) {
+    if (pump == 2) w.base->close();
+    if (pump > 2) framesAfterClose = pump - 2;
+  };
+  w.base->StartButton->click();
+  EXPECT_EQ(w.waveInput.CountOf("Queue"), 2);
+  EXPECT_EQ(framesAfterClose, -1);
+  EXPECT_EQ(w.programEnds, 0);  // the first request is refused
+
+  QElapsedTimer timer;
+  timer.start();
+  while (w.programEnds == 0 && timer.elapsed() < 2000) QCoreApplication::processEvents();
+  EXPECT_EQ(w.programEnds, 1);
+}
+
+}  // namespace
