@@ -1,0 +1,211 @@
+// The file analysis in the real main window: File command, key, drops, gauge, labels,
+// selections, stereo chooser and messages.
+#include "file_window.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <array>
+#include <cmath>
+
+#include "frm_channels.h"
+#include "gauge_widget.h"
+#include "slice_spectrum.h"
+#include "surface_view.h"
+
+namespace file_window_test {
+namespace {
+
+constexpr int N = 1024;
+
+// Snapshot of the window in one pass of the event loop.
+struct Look {
+  int progress;
+  bool gaugeVisible, spsVisible, startEnabled, selectionsEnabled, average, freeRun;
+  QString fileCaption;
+};
+
+class FileWindowTest : public ::testing::Test {
+ protected:
+  QString Wav(const QString& name, int rate, int channels, const std::vector<int16_t>& samples) {
+    const QString path = dir.filePath(name);
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()) / channels);
+    sf_close(file);
+    return path;
+  }
+  QString Mono(const QString& name, int count, int rate = 22050) {
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(8000 * std::sin(0.3 * i));
+    return Wav(name, rate, 1, samples);
+  }
+  // Every pass of the event loop records the window's look.
+  void RecordLooks() {
+    window.events.script = [this](int) {
+      looks.push_back({base.Gauge1->ProgressPercent(), base.Gauge1->isVisible(),
+                       base.Sps->isVisible(), base.StartButton->isEnabled(),
+                       base.CmbSampleRate->isEnabled(), base.ChkAvg->isChecked(),
+                       base.ChkFree->isChecked(), base.CmdFile->text()});
+    };
+  }
+  void Open(const QString& path) {
+    window.fileDialog.answers.push_back(path);
+    base.CmdFile->click();
+  }
+  void Drop(const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(base.ScopeView, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(base.ScopeView, &drop);
+  }
+  FrmChannels* Chooser() { return base.findChild<FrmChannels*>(); }
+  void ExpectIdle() {
+    EXPECT_FALSE(base.State.FileRunning);
+    EXPECT_FALSE(base.Gauge1->isVisible());
+    EXPECT_EQ(base.Gauge1->ProgressPercent(), 0);
+    EXPECT_TRUE(base.Sps->isVisible());
+    EXPECT_TRUE(base.Sps->text().endsWith(" slices/s")) << base.Sps->text().toStdString();
+    EXPECT_EQ(base.CmdFile->text(), "File...");
+    EXPECT_TRUE(base.StartButton->isEnabled());
+    for (QComboBox* list : {base.CmbWindowType, base.CmbWindowSize, base.CmbSampleRate})
+      EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(base.State.AmpScale, LiveAmpScale(base.State.WindowSize));
+  }
+
+  QTemporaryDir dir;
+  FileWindow window;
+  Base& base = *window.base;
+  std::vector<Look> looks;
+};
+
+TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
+  RecordLooks();
+  Open(Mono("speech.wav", 3 * N + 100));
+  ASSERT_EQ(looks.size(), 3u);
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const Look& look = looks[i];
+    EXPECT_EQ(look.progress, (std::array{33, 67, 100})[i]);
+    EXPECT_TRUE(look.gaugeVisible);
+    EXPECT_FALSE(look.spsVisible);
+    EXPECT_FALSE(look.startEnabled);
+    EXPECT_FALSE(look.selectionsEnabled);
+    EXPECT_TRUE(look.average);
+    EXPECT_FALSE(look.freeRun);
+    EXPECT_EQ(look.fileCaption, "Cancel");
+  }
+  ExpectIdle();
+  EXPECT_EQ(base.State.SliceCount, 5);
+  EXPECT_EQ(base.LblAvgnum->text(), "4");
+  EXPECT_TRUE(base.LblAvgnum->isVisible());
+  EXPECT_TRUE(window.messages.shown.empty());
+  EXPECT_EQ(base.LastSource.files,
+            std::vector<std::string>{dir.filePath("speech.wav").toStdString()});
+  EXPECT_EQ(base.LastSource.scale, AmplitudeScale::File);
+}
+
+TEST_F(FileWindowTest, CancelButtonStopsTheBatchAndTheFileKeyDoesNotRestartIt) {
+  window.events.script = [this](int pass) {
+    if (pass == 1) {
+      QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+      QApplication::sendEvent(&base, &w);
+      EXPECT_TRUE(base.State.FileRunning) << "W during a batch";
+    }
+    if (pass == 2) base.CmdFile->click();
+  };
+  window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
+  base.CmdFile->click();
+  EXPECT_EQ(base.State.SliceCount, 3);
+  EXPECT_EQ(window.fileDialog.answers.size(), 1u);
+  ExpectIdle();
+  window.events.script = nullptr;
+  QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+  QApplication::sendEvent(&base, &w);  // idle: the key asks for a file
+  EXPECT_TRUE(window.fileDialog.answers.empty());
+  EXPECT_EQ(base.State.SliceCount, 2);
+}
+
+TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
+  RecordLooks();
+  const QString folder = dir.filePath("folder");
+  QDir().mkdir(folder);
+  Drop({Mono("a.wav", 2 * N), folder, Mono("b.wav", 2 * N)});
+  std::vector<int> progress;
+  for (const Look& look : looks) progress.push_back(look.progress);
+  EXPECT_EQ(progress, (std::vector<int>{17, 33, 83, 100}));
+  EXPECT_EQ(base.State.SliceCount, 5);
+  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  ExpectIdle();
+}
+
+TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
+  Open(Mono("fast.wav", 2 * N, 44100));
+  EXPECT_EQ(base.CmbSampleRate->currentText(), "44100");
+  EXPECT_EQ(base.State.SampleRate, 44100);
+  EXPECT_EQ(base.State.SliceCount, 3);
+  ExpectIdle();
+}
+
+TEST_F(FileWindowTest, RefusedRateShowsTheWarningAndRestoresTheWindow) {
+  const QString path = Mono("dat.wav", 2 * N, 48000);
+  Open(path);
+  const std::string title = "Kestrava File Input Error:  " + path.toStdString();
+  EXPECT_EQ(window.messages.shown,
+            (std::vector<ShownMessage>{{"This file has a sampling rate of 48000\r\n\r\nThis is "
+                                        "invalid, it must be 22050, 32768, or 44100",
+                                        title, MessageIcon::Exclamation}}));
+  EXPECT_EQ(base.CmbSampleRate->currentText(), "22050");
+  ExpectIdle();
+}
+
+TEST_F(FileWindowTest, StereoChooserIsAskedModelessAndKeepsItsAnswer) {
+  std::vector<int16_t> frames;
+  for (int i = 0; i < N + 5; ++i) frames.insert(frames.end(), {111, static_cast<int16_t>(i)});
+  const QString path = Wav("stereo.wav", 22050, 2, frames);
+  window.events.script = [this](int) {
+    FrmChannels* chooser = Chooser();
+    if (chooser == nullptr || !chooser->isVisible()) return;
+    EXPECT_FALSE(chooser->isModal());
+    EXPECT_EQ(base.State.Channel, 3);
+    chooser->OptCh2->click();
+    chooser->OKButton->click();
+  };
+  Open(path);
+  EXPECT_EQ(base.State.Samples[0], N);
+  EXPECT_EQ(base.State.SliceCount, 3);
+
+  window.events.script = [this](int) {
+    FrmChannels* chooser = Chooser();
+    if (chooser == nullptr || !chooser->isVisible()) return;
+    EXPECT_TRUE(chooser->OptCh2->isChecked());
+    chooser->close();  // through the frame: Cancel
+  };
+  Open(path);
+  EXPECT_EQ(base.State.Channel, 0);
+  EXPECT_EQ(base.State.SliceCount, 1);
+  EXPECT_EQ(base.findChildren<FrmChannels*>().size(), 1);
+  ExpectIdle();
+}
+
+}  // namespace
+}  // namespace file_window_test
