@@ -26,6 +26,8 @@ struct SimulatedS232Options {
   bool realTime = false;
   std::array<double, 2> toneHz{1000.0, 3000.0};
   double amplitude = 8000.0;
+  // Off for long runs: the status wait alone logs thousands of calls per slice.
+  bool recordCalls = true;
 };
 
 class SimulatedS232 : public S232 {
@@ -85,7 +87,9 @@ class SimulatedS232 : public S232 {
     std::chrono::steady_clock::time_point readyAt;
   };
 
-  void Log(const std::string& call) { m_calls.push_back(call); }
+  void Log(const std::string& call) {
+    if (m_options.recordCalls) m_calls.push_back(call);
+  }
   void Clear(const std::string& name, int32_t device);
   void SetPeriod(const std::string& name, int32_t device, float period);
   void SetMode(const std::string& name, int32_t device, int32_t mode);
