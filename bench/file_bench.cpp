@@ -1,0 +1,195 @@
+// File analysis through the main window, offscreen, as a user runs it: the File command,
+// StaticFileGet with a frame and an event pass per slice. Slices per second of a 10-minute
+// 44.1 kHz mono file at two FFT sizes, and the peak resident memory of a whole process that
+// analyses a 1-hour file (a child process, so that nothing else weighs in).
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "bench_report.h"
+#include "clipboard.h"
+#include "file_dialog.h"
+#include "message_boxes.h"
+#include "missing_s232.h"
+#include "qt_event_pump.h"
+#include "random_source.h"
+#include "wave_input.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int Rate = 44100;
+
+// Ten seconds of a voiced signal: harmonics of a gliding 110..150 Hz pitch shaped by two
+// formants, in syllables of about 4 per second, over a little noise.
+std::vector<int16_t> VoicedPattern() {
+  std::vector<int16_t> samples(10 * Rate);
+  double phase = 0;
+  uint32_t noise = 2026;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) / Rate;
+    const double pitch = 130 + 20 * std::sin(2 * std::numbers::pi * 0.7 * t);
+    phase += 2 * std::numbers::pi * pitch / Rate;
+    double voiced = 0;
+    for (int h = 1; h <= 20; ++h) {
+      const double f = h * pitch;
+      const double formants =
+          1 / (1 + std::pow((f - 600) / 200, 2)) + 0.5 / (1 + std::pow((f - 1700) / 300, 2));
+      voiced += formants * std::sin(h * phase) / h;
+    }
+    const double syllable = std::max(0.0, std::sin(2 * std::numbers::pi * 4 * t));
+    noise = noise * 1664525u + 1013904223u;
+    samples[i] =
+        static_cast<int16_t>(9000 * syllable * voiced + (static_cast<int>(noise >> 24) - 128));
+  }
+  return samples;
+}
+
+// The pattern repeated for the given length, written block by block.
+void WriteVoicedFile(const std::filesystem::path& path, int seconds) {
+  static const std::vector<int16_t> pattern = VoicedPattern();
+  SF_INFO info{};
+  info.samplerate = Rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  for (int s = 0; s < seconds; s += 10)
+    sf_writef_short(file, pattern.data(), static_cast<sf_count_t>(pattern.size()));
+  sf_close(file);
+}
+
+class NoWaveInput : public WaveInput {
+ public:
+  int DeviceCount() override { return 0; }
+  std::string DeviceName(int) override { return {}; }
+  bool SupportsMono16At44100(int) override { return false; }
+  int32_t Open(int, int) override { return 0; }
+  void Start(int32_t) override {}
+  void Queue(int32_t, WaveHeaderRecord&) override {}
+  bool IsDone(WaveHeaderRecord&) override { return false; }
+  void Unprepare(int32_t, WaveHeaderRecord&) override {}
+  void Reset(int32_t) override {}
+  void Close(int32_t) override {}
+};
+
+class ChosenFile : public FileDialog {
+ public:
+  explicit ChosenFile(std::string path) : m_path(std::move(path)) {}
+  QString AskOpen(QWidget*) override { return QString::fromStdString(m_path); }
+
+ private:
+  std::string m_path;
+};
+
+class PrintedMessages : public MessageBoxes {
+ public:
+  void Show(const std::string& text, const std::string& title, MessageIcon) override {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  }
+};
+
+class NoClipboard : public Clipboard {
+ public:
+  void SetImage(const QImage&) override {}
+};
+
+class FixedRandom : public RandomSource {
+ public:
+  double Next() override { return 0.5; }
+};
+
+// The main window on a file dialog that always answers the given file.
+struct FileWindow {
+  explicit FileWindow(const std::string& path) : fileDialog(path) {
+    base.SetEndProgram([] {});
+  }
+  // Runs the File command once; returns the seconds it took and the slices analysed.
+  double Analyse(int32_t& slices) {
+    const auto start = std::chrono::steady_clock::now();
+    base.CmdFile->click();
+    slices = base.State.SliceCount - 1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  NoWaveInput waveInput;
+  MissingS232 labDriver;
+  PrintedMessages messages;
+  ChosenFile fileDialog;
+  NoClipboard clipboard;
+  QtEventPump events;
+  FixedRandom random;
+  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, events, random};
+  Base base{platform, 96};
+};
+
+void SliceRate(const std::string& path, const QString& windowSize, const std::string& name) {
+  FileWindow window(path);
+  window.base.CmbWindowSize->setCurrentText(windowSize);
+  int32_t slices = 0;
+  window.Analyse(slices);  // the first run switches the selection to 44100 Hz
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) best = std::min(best, window.Analyse(slices));
+  bench::Report(name, slices / best, "slices/s");
+}
+
+int PeakRssChild(const std::string& path) {
+  FileWindow window(path);
+  int32_t slices = 0;
+  window.Analyse(slices);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  bench::Report("file_peak_rss_1h", usage.ru_maxrss / 1024.0, "MB");
+  return slices > 0 ? 0 : 1;
+}
+
+void PeakRss(const char* self, const std::filesystem::path& path) {
+  std::string flag = "--peak-rss";
+  std::string file = path.string();
+  std::string program = self;
+  char* arguments[] = {program.data(), flag.data(), file.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
+    std::fprintf(stderr, "file_bench: the child process did not start\n");
+    return;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--peak-rss") == 0) return PeakRssChild(argv[2]);
+
+  const auto folder = std::filesystem::temp_directory_path() / "kestrava-file-bench";
+  std::filesystem::create_directories(folder);
+  const auto tenMinutes = folder / "voiced-10min-44100Hz.wav";
+  WriteVoicedFile(tenMinutes, 600);
+  SliceRate(tenMinutes.string(), "1024", "file_analysis_1024");
+  SliceRate(tenMinutes.string(), "16384", "file_analysis_16384");
+  std::filesystem::remove(tenMinutes);
+
+  const auto hour = folder / "voiced-1h-44100Hz.wav";
+  WriteVoicedFile(hour, 3600);
+  PeakRss(argv[0], hour);
+  std::filesystem::remove_all(folder);
+  return 0;
+}
