@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analyze_console_host.h"
+#include "analyze_picture.h"
 #include "capture_data.h"
 #include "file_analysis.h"
 
@@ -24,7 +25,8 @@ std::string RestartLine(const std::string& path, int32_t rate) {
 }  // namespace
 
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
-                          const std::function<void(const std::string&)>& reportLine) {
+                          const std::function<void(const std::string&)>& reportLine,
+                          HeadlessWindowPlot* plot) {
   BatchOutcome outcome;
   outcome.source.scale = AmplitudeScale::File;
   std::vector<std::string> entries;
@@ -38,7 +40,8 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   }
   AnalyzerState& state = outcome.state;
   StartUpState(state, settings.fftSize, settings.windowType);
-  ConsoleFileHost host(state, settings.windowType, settings.channel, reportLine);
+  if (plot) plot->Reconfigure(state, settings.windowType);
+  ConsoleFileHost host(state, settings.windowType, settings.channel, reportLine, plot);
   FileAnalysis analysis(state, host);
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
@@ -55,8 +58,6 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
     }
     (host.FileRefused() ? outcome.skipped : outcome.source.files).push_back(path);
   }
-  outcome.hasDrawnFrame = host.HasDrawnFrame();
-  outcome.shownSliceCount = host.ShownSliceCount();
   return outcome;
 }
 

@@ -21,13 +21,15 @@ struct BatchOutcome {
   AnalyzerState state;               // as the batch end left it: the average, SliceCount
   SpectrumSource source;             // the files that reached the average, the file scale
   std::vector<std::string> skipped;  // refused files and folders, in batch order
-  bool hasDrawnFrame = false;        // a frame was drawn, showing shownSliceCount
-  int32_t shownSliceCount = 0;
 };
 
-// reportLine receives every message as one line ("path: text"), on the calling thread.
+class HeadlessWindowPlot;
+
+// reportLine receives every message as one line ("path: text"), on the calling thread. plot,
+// when given, draws what the window would draw, for a capture after the batch.
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
-                          const std::function<void(const std::string&)>& reportLine);
+                          const std::function<void(const std::string&)>& reportLine,
+                          HeadlessWindowPlot* plot = nullptr);
 
 // The CSV of the batch's newest slice and average.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "analyze_picture.h"
 #include "slice_spectrum.h"
 #include "window_functions.h"
 
@@ -53,11 +54,13 @@ std::string StereoWithoutChannelText() {
 }
 
 ConsoleFileHost::ConsoleFileHost(AnalyzerState& state, std::string windowType, int channel,
-                                 std::function<void(const std::string&)> reportLine)
+                                 std::function<void(const std::string&)> reportLine,
+                                 HeadlessWindowPlot* plot)
     : m_state(state),
       m_windowType(std::move(windowType)),
       m_channel(channel),
-      m_reportLine(std::move(reportLine)) {}
+      m_reportLine(std::move(reportLine)),
+      m_plot(plot) {}
 
 void ConsoleFileHost::BeginFile(const std::string& path) {
   m_path = path;
@@ -65,20 +68,23 @@ void ConsoleFileHost::BeginFile(const std::string& path) {
 }
 
 void ConsoleFileHost::DrawFrame() {
-  m_hasDrawnFrame = true;
-  m_shownSliceCount = m_state.SliceCount;
+  if (m_plot) m_plot->DrawFrame(m_state);
 }
 
 void ConsoleFileHost::ShowAverageOnly() {
+  // The window's two check boxes, each of whose handlers draws a frame.
   m_state.LongTermAvg = true;
+  DrawFrame();
   m_state.FreeRun = false;
-  // The window's check-box handlers each draw a frame, which shows the count.
   DrawFrame();
 }
 
 void ConsoleFileHost::SelectSampleRate(int rate) {
   m_state.SampleRate = rate;
-  ReconfigureState(m_state, m_windowType);
+  if (m_plot)
+    m_plot->Reconfigure(m_state, m_windowType);
+  else
+    ReconfigureState(m_state, m_windowType);
   ++m_rateSwitches;
 }
 

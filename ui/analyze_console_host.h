@@ -9,6 +9,8 @@
 #include "analyzer_state.h"
 #include "file_analysis_host.h"
 
+class HeadlessWindowPlot;
+
 // The window's start-up settings with N = windowSize and the named window: fresh buffers, the
 // live scale, the sample rate 22050, Free Run on and the average off.
 void StartUpState(AnalyzerState& state, int windowSize, const std::string& windowType);
@@ -26,19 +28,17 @@ std::string StereoWithoutChannelText();
 class ConsoleFileHost : public FileAnalysisHost {
  public:
   // channel: 1 or 2 for stereo files, 0 refuses them. reportLine gets each message line
-  // without its newline; it may be called from the analysing thread only.
+  // without its newline, on the analysing thread. plot, when given, draws every frame and
+  // rebuild the window would draw; without it nothing is drawn.
   ConsoleFileHost(AnalyzerState& state, std::string windowType, int channel,
-                  std::function<void(const std::string&)> reportLine);
+                  std::function<void(const std::string&)> reportLine,
+                  HeadlessWindowPlot* plot = nullptr);
 
   // The path the following analysis reads, named in its message lines. Clears FileRefused.
   void BeginFile(const std::string& path);
   // Whether the current file was refused (a failed check, an unreadable file, stereo without a
   // channel): nothing of it reached the average.
   bool FileRefused() const { return m_fileRefused; }
-  // Whether a frame was drawn since construction, and the slice count it showed beside
-  // "Slices:".
-  bool HasDrawnFrame() const { return m_hasDrawnFrame; }
-  int32_t ShownSliceCount() const { return m_shownSliceCount; }
   // How often a file switched the sample rate, which restarts the average.
   int RateSwitches() const { return m_rateSwitches; }
 
@@ -68,9 +68,8 @@ class ConsoleFileHost : public FileAnalysisHost {
   std::string m_windowType;
   int m_channel;
   std::function<void(const std::string&)> m_reportLine;
+  HeadlessWindowPlot* m_plot;
   std::string m_path;
   bool m_fileRefused = false;
-  bool m_hasDrawnFrame = false;
-  int32_t m_shownSliceCount = 0;
   int m_rateSwitches = 0;
 };

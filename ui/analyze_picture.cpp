@@ -2,11 +2,10 @@
 
 #include <QImageWriter>
 
-#include "axes.h"
+#include "analyze_console_host.h"
 #include "capture.h"
 #include "plotter.h"
 #include "reconfigure.h"
-#include "surface.h"
 #include "view_range.h"
 
 namespace {
@@ -21,49 +20,48 @@ constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t GridPen = 0xC0C0C0;
 constexpr double SliceLabelPoints = 6.75;
 
-struct HeadlessPlot {
-  Surface axisLabel{AxisLabelWidth, AxisLabelHeight, White};
-  Surface scope{ScopeWidth, ScopeHeight, White};
-  Surface scopeBuff{ScopeWidth, ScopeHeight, White};
-  Surface grid{ScopeWidth, ScopeHeight, White};
-  Surface xAxisBuff{1, AxisLabelHeight - ScopeHeight, White};
-  Surface clipBuff{AxisLabelWidth, AxisLabelHeight, White};
-  PlotSurfaces plot{scope, scopeBuff, grid, axisLabel, xAxisBuff, PlotTop};
-};
-
-// The rebuild of the window for the final N and rate, leaving the analysis alone.
-void DrawAxesAndGrid(AnalyzerState& state, HeadlessPlot& surfaces) {
-  surfaces.grid.SetForeColor(GridPen);
-  state.PlotLeft = static_cast<int16_t>(AxisLabelWidth - ScopeWidth);
-  ResizeFrequencySurfaces(state, surfaces.plot);
-  UpdateXRange(state, surfaces.plot, XRangeAtStartUp, VerticalScaleAtStartUp);
-  UpdateVerticalScale(state, surfaces.plot, VerticalScaleAtStartUp);
-}
-
 }  // namespace
 
-QImage BatchPicture(const BatchOutcome& outcome) {
-  HeadlessPlot surfaces;
-  AnalyzerState state = outcome.state;
+HeadlessWindowPlot::HeadlessWindowPlot()
+    : m_axisLabel(AxisLabelWidth, AxisLabelHeight, White),
+      m_scope(ScopeWidth, ScopeHeight, White),
+      m_scopeBuff(ScopeWidth, ScopeHeight, White),
+      m_grid(ScopeWidth, ScopeHeight, White),
+      m_xAxisBuff(1, AxisLabelHeight - ScopeHeight, White),
+      m_clipBuff(AxisLabelWidth, AxisLabelHeight, White),
+      m_plot{m_scope, m_scopeBuff, m_grid, m_axisLabel, m_xAxisBuff, PlotTop} {
+  m_grid.SetForeColor(GridPen);
+  m_clipBuff.SetFontName(QStringLiteral("Small Fonts"));
+  m_clipBuff.SetFontSize(SliceLabelPoints);
+}
+
+void HeadlessWindowPlot::Reconfigure(AnalyzerState& state, const std::string& windowType) {
   state.ScopeWidth = ScopeWidth;
   state.ScopeHeight = ScopeHeight;
-  DrawAxesAndGrid(state, surfaces);
-  // The window's last frame continues the average line from where the frame before it ended,
-  // and the one before the last frame showed (nearly) the same average.
-  Plotter(state, surfaces.plot);
-  Plotter(state, surfaces.plot);
-  surfaces.clipBuff.SetFontName("Small Fonts");
-  surfaces.clipBuff.SetFontSize(SliceLabelPoints);
-  const QString count =
-      outcome.hasDrawnFrame ? QString::number(outcome.shownSliceCount) : QString();
-  const CaptureSources sources{surfaces.axisLabel,
-                               surfaces.scope,
+  ReconfigureState(state, windowType);
+  state.PlotLeft = static_cast<int16_t>(AxisLabelWidth - ScopeWidth);
+  ResizeFrequencySurfaces(state, m_plot);
+  UpdateXRange(state, m_plot, XRangeAtStartUp, VerticalScaleAtStartUp);
+  DrawFrame(state);
+  UpdateVerticalScale(state, m_plot, VerticalScaleAtStartUp);
+  DrawFrame(state);
+  BitBlt(m_scope, 0, 0, ScopeWidth, ScopeHeight, m_grid, state.FirstBin, 0, RasterOp::SrcCopy);
+}
+
+void HeadlessWindowPlot::DrawFrame(AnalyzerState& state) {
+  Plotter(state, m_plot);
+  if (state.LongTermAvg) m_shownCount = QString::number(state.SliceCount);
+}
+
+QImage HeadlessWindowPlot::Capture(const AnalyzerState& state) {
+  const CaptureSources sources{m_axisLabel,
+                               m_scope,
                                QPoint(state.PlotLeft, PlotTop),
                                state.PlotLeft,
                                {QStringLiteral("Slices:"), SlicesCaptionAt},
-                               {count, SliceCountAt}};
-  ComposeCapture(surfaces.clipBuff, sources);
-  return surfaces.clipBuff.Image().convertToFormat(QImage::Format_RGB32);
+                               {m_shownCount, SliceCountAt}};
+  ComposeCapture(m_clipBuff, sources);
+  return m_clipBuff.Image().convertToFormat(QImage::Format_RGB32);
 }
 
 bool SavePng(const QImage& image, const std::string& path, std::string* error) {

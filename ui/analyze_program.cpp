@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
@@ -36,7 +37,10 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
                 std::time_t when) {
   const AnalyzeSettings settings = SettingsOf(options);
   const auto report = [&errors](const std::string& line) { errors << line << '\n'; };
-  const BatchOutcome outcome = AnalyzeBatch(settings, options.files, report);
+  std::optional<HeadlessWindowPlot> plot;
+  if (!options.pngPath.empty()) plot.emplace();
+  const BatchOutcome outcome =
+      AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
   int status = outcome.skipped.empty() ? ExitAllAnalysed : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
@@ -52,7 +56,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
     report(CannotWriteLine(options.csvPath, reason));
     status = ExitSomethingSkipped;
   }
-  if (!options.pngPath.empty() && !SavePng(BatchPicture(outcome), options.pngPath, &reason)) {
+  if (plot && !SavePng(plot->Capture(outcome.state), options.pngPath, &reason)) {
     report(CannotWriteLine(options.pngPath, reason));
     status = ExitSomethingSkipped;
   }

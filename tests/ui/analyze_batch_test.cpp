@@ -80,7 +80,6 @@ TEST(AnalyzeBatch, GivesTheAverageOfThePlainSliceBySliceAnalysis) {
     ExpectSameBins(outcome.state, expected);
     EXPECT_EQ(outcome.source.files, std::vector<std::string>{path});
     EXPECT_EQ(outcome.source.scale, AmplitudeScale::File);
-    EXPECT_EQ(outcome.shownSliceCount, expected.SliceCount - 1) << "the last frame's count";
   }
 }
 

@@ -105,9 +105,10 @@ TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
   const QImage picture(QString::fromStdString(options.pngPath));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(535, 274));
-  EXPECT_EQ(picture,
-            BatchPicture(AnalyzeBatch({1024, "Hanning", 0}, std::vector{a}, [](const std::string&) {
-            })).convertToFormat(picture.format()));
+  HeadlessWindowPlot plot;
+  const auto outcome = AnalyzeBatch(
+      {1024, "Hanning", 0}, std::vector{a}, [](const std::string&) {}, &plot);
+  EXPECT_EQ(picture, plot.Capture(outcome.state).convertToFormat(picture.format()));
 }
 
 TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
