@@ -1,7 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <cmath>
+#include <numbers>
 
 #include "base_test_platform.h"
 #include "key_commands.h"
@@ -87,18 +92,42 @@ TEST_F(WindowKeys, ACommandWhoseControlIsDisabledDoesNothing) {
   EXPECT_EQ(endings, 0);
 }
 
-TEST_F(WindowKeys, ExitFromInsideARunningLoopEndsTheProgramAtThatSlice) {
+// A mono 16-bit 22050 Hz WAV file of ten 1024-sample slices of a 1 kHz sine.
+QString WriteTenSliceWav(const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("mono-22050Hz-1kHz.wav"));
+  const int samples = 10 * 1024;
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << qint32(36 + 2 * samples);
+  out.writeRawData("WAVEfmt ", 8);
+  out << qint32(16) << qint16(1) << qint16(1) << qint32(22050) << qint32(44100) << qint16(2)
+      << qint16(16);
+  out.writeRawData("data", 4);
+  out << qint32(2 * samples);
+  for (int i = 0; i < samples; ++i)
+    out << qint16(std::lround(8000 * std::sin(2 * std::numbers::pi * 1000.0 * i / 22050.0)));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
+TEST_F(WindowKeys, ExitFromInsideAFileAnalysisEndsTheProgramBetweenTwoSlices) {
+  QTemporaryDir dir;
+  const QString path = WriteTenSliceWav(dir);
+  int passAtEnd = 0;
+  base->SetEndProgram([&] {
+    ++endings;
+    passAtEnd = host.events.passes;
+  });
   host.events.script = [this](int pass) {
     if (pass == 3) PressKey(base->ScopeView, Qt::Key_Slash, "/");
   };
-  int sliceAtEnd = 0;
-  for (int slice = 1; slice <= 6 && endings == 0; ++slice) {
-    base->Plotter();
-    base->Events().ProcessPendingEvents();
-    if (endings > 0) sliceAtEnd = slice;
-  }
-  EXPECT_EQ(sliceAtEnd, 3);
+  base->OnFilesDropped({path});
   EXPECT_EQ(endings, 1);
+  EXPECT_EQ(passAtEnd, 3) << "Exit ran inside the loop, after the third slice";
   EXPECT_TRUE(base->isVisible()) << "no close handling runs";
 }
 
