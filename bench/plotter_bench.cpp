@@ -1,6 +1,7 @@
-// Frames per second of the plotter on the standard plot (N = 1024, 511 x 250) over its grid:
-// both traces over a noisy spectrum as a live run draws them, and the average line alone as
-// the file analysis draws it.
+// Frames per second of the plotter on the standard plot (N = 1024, 511 x 250) over its grid,
+// for noisy slices (a tone over noise, 6 dB spread) and their running average: both traces as
+// a live run draws them, and the average line alone as the file analysis draws it. The
+// figures include building the average.
 #include <QGuiApplication>
 #include <random>
 #include <vector>
@@ -19,8 +20,8 @@ struct Plot {
       xAxisBuff{512, 24};
   PlotSurfaces surfaces{scope, scopeBuff, grid, axisLabel, xAxisBuff};
   std::vector<std::vector<float>> free;
-  std::vector<std::vector<double>> average;
   int next = 0;
+  int slices = 0;
 
   Plot() {
     state.WindowSize = 1024;
@@ -40,21 +41,25 @@ struct Plot {
     std::normal_distribution<float> noise(0, 6);
     for (int i = 0; i < Spectra; ++i) {
       std::vector<float> f(512);
-      std::vector<double> a(512);
-      for (int b = 0; b < 512; ++b) {
-        const double tone = b == 139 ? 55 : 0;
-        f[b] = static_cast<float>(-70 + tone + noise(random));
-        a[b] = -70 + tone + noise(random) / 20;
-      }
+      for (int b = 0; b < 512; ++b) f[b] = (b == 139 ? -15 : -70) + noise(random);
       free.push_back(f);
-      average.push_back(a);
+    }
+  }
+
+  // A new slice spectrum; the average takes it in with weight 1/slices, as a run builds it.
+  void NextSlice() {
+    const std::vector<float>& slice = free[next];
+    next = (next + 1) % Spectra;
+    std::copy(slice.begin(), slice.end(), state.RealOut.begin());
+    ++slices;
+    for (int b = 0; b < 512; ++b) {
+      double& average = state.AvgSpectrum[b];
+      average = slices == 1 ? slice[b] : average + (slice[b] - average) / slices;
     }
   }
 
   void Frame() {
-    std::copy(free[next].begin(), free[next].end(), state.RealOut.begin());
-    std::copy(average[next].begin(), average[next].end(), state.AvgSpectrum.begin());
-    next = (next + 1) % Spectra;
+    NextSlice();
     Plotter(state, surfaces);
   }
 };

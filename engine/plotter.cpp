@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "line_raster.h"
-
 // The plotter's picture of the last frame: which surfaces it drew on and their revisions
 // afterwards, the view it drew, and where its traces lie. While all of that still holds, the
 // next frame only repaints the rows between each column's old and new bar top and the pixels
@@ -29,7 +27,7 @@ struct PlotterMemory {
 
 namespace {
 
-constexpr int Block = 16;  // columns of one bar block: a cache line of pixels
+constexpr int Block = 32;  // columns of one bar block: two cache lines of pixels
 
 // Nearest row, halves to even. Far-off levels are pinned first (far beyond any plot, so the
 // pixels do not change) so that the conversion to int is always defined; adding and removing
@@ -116,7 +114,7 @@ void ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>&
   }
 }
 
-// Repaints the bars block by block of 16 columns (a cache line of pixels), each over the rows
+// Repaints the bars block by block of 32 columns, each over the rows
 // where its old and new bars differ: from the higher top to the lower one, or to the bottom
 // when the old pixels are not known or have another colour.
 void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel) {
@@ -140,6 +138,14 @@ void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barP
       uint32_t* scope = r.scope + y * r.scopeStride;
       const uint32_t* grid = r.grid + y * r.gridStride;
       const int columnsOnGrid = y < r.gridRows ? gridEnd : x0;
+      if (columnsOnGrid == x0 + Block) {  // the usual whole block over the grid: one pass
+        for (int x = x0; x < x0 + Block; ++x) {
+          const uint32_t pixel = y >= newTop[x] ? barPixel : r.buffBack;
+          buff[x] = pixel;
+          scope[x] = grid[x] & pixel;
+        }
+        continue;
+      }
       for (int x = x0; x < x1; ++x) buff[x] = y >= newTop[x] ? barPixel : r.buffBack;
       for (int x = x0; x < columnsOnGrid; ++x) scope[x] = grid[x] & buff[x];
       for (int x = columnsOnGrid; x < x1; ++x) scope[x] = r.scopeBack & buff[x];
@@ -147,7 +153,20 @@ void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barP
   }
 }
 
-// The runs of the average polyline, one point per bin, from PrevAvgY at column -1.
+// Adds rows first..last (either order) of column x to the line's runs, clipped to the plot.
+void AddRun(PlotterMemory& m, int x, int first, int last) {
+  if (x < 0 || x >= m.width) return;
+  const int low = std::max(std::min(first, last), 0);
+  const int high = std::min(std::max(first, last), m.height - 1);
+  if (low > high) return;
+  m.newLineLow[x] = std::min(m.newLineLow[x], low);
+  m.newLineHigh[x] = std::max(m.newLineHigh[x], high);
+}
+
+// The runs of the average polyline, one point per bin, from PrevAvgY at column -1. Every
+// segment goes one column to the right, so VisitLinePixels' steps reduce to two runs: with
+// n = |dy| > 1, steps below n/2 stay in the left column and the rest lie in the right one; a
+// segment with |dy| <= 1 is its start pixel alone.
 void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
   std::fill(m.newLineLow.begin(), m.newLineLow.end(), INT_MAX);
   std::fill(m.newLineHigh.begin(), m.newLineHigh.end(), -1);
@@ -155,18 +174,23 @@ void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
   for (int b = bins.first; b <= bins.last; ++b) {
     const int x = b - state.FirstBin;
     const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
-    VisitLinePixels(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya), m.width, m.height,
-                    [&](long long, int px, int py) {
-                      m.newLineLow[px] = std::min(m.newLineLow[px], py);
-                      m.newLineHigh[px] = std::max(m.newLineHigh[px], py);
-                    });
+    const int y0 = RowOf(state.PrevAvgY), y1 = RowOf(ya);
+    const int n = std::abs(y1 - y0), sign = y1 < y0 ? -1 : 1;
+    if (n <= 1) {
+      AddRun(m, x - 1, y0, y0);
+    } else {
+      const int left = (n + 1) / 2;  // steps 0 .. left - 1
+      AddRun(m, x - 1, y0, y0 + sign * (left - 1));
+      AddRun(m, x, y0 + sign * left, y1 - sign);
+    }
     state.PrevAvgY = ya;
   }
 }
 
 // Moves the line from its old runs to its new ones over the freshly painted bars: pixels that
 // leave the line get the bars' content back, pixels that join it (or whose bars were just
-// repainted, or whose colour changed) get the line colour.
+// repainted, or whose colour changed) get the line colour. Runs work as row intervals, so a
+// line that stays put costs a few comparisons per column.
 void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel,
                 uint32_t linePixel) {
   const bool keepsLine = incremental && linePixel == m.linePixel;
@@ -174,15 +198,27 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
     const int oldLow = m.lineLow[x], oldHigh = m.lineHigh[x];
     const int newLow = m.newLineLow[x], newHigh = m.newLineHigh[x];
     const int top = m.newBarTop[x];
-    for (int y = oldLow; y <= oldHigh; ++y) {
-      if (y < newLow || y > newHigh) r.Put(x, y, y >= top ? barPixel : r.buffBack);
+    auto erase = [&](int low, int high) {
+      for (int y = low; y <= high; ++y) r.Put(x, y, y >= top ? barPixel : r.buffBack);
+    };
+    auto paint = [&](int low, int high) {
+      for (int y = std::max(low, newLow); y <= std::min(high, newHigh); ++y) {
+        r.Put(x, y, linePixel);
+      }
+    };
+    if (newLow > newHigh) {
+      erase(oldLow, oldHigh);
+      continue;
     }
-    const int repaintedLow = m.blockLow[x / Block], repaintedHigh = m.blockHigh[x / Block];
-    for (int y = newLow; y <= newHigh; ++y) {
-      const bool kept =
-          keepsLine && y >= oldLow && y <= oldHigh && (y < repaintedLow || y >= repaintedHigh);
-      if (!kept) r.Put(x, y, linePixel);
+    erase(oldLow, std::min(oldHigh, newLow - 1));
+    erase(std::max(oldLow, newHigh + 1), oldHigh);
+    if (!keepsLine || oldLow > oldHigh) {
+      paint(newLow, newHigh);
+      continue;
     }
+    paint(newLow, oldLow - 1);
+    paint(oldHigh + 1, newHigh);
+    paint(std::max(oldLow, m.blockLow[x / Block]), std::min(oldHigh, m.blockHigh[x / Block] - 1));
   }
 }
 

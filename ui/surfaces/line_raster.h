@@ -1,6 +1,6 @@
 #pragma once
-// The one line rasteriser of the surfaces, shared with the plotter's fast path so that both
-// paint the same pixels.
+// The one line rasteriser of the surfaces. The plotter's average line relies on its rule for
+// one-column segments; its tests compare the two.
 //
 // A line from (x0, y0) to (x1, y1) has n = max(|dx|, |dy|) steps; the end point is not one of
 // them. Step i (0 <= i < n) lies i pixels from the start along the major axis (x when
