@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "analyze_batch.h"
 #include "analyze_picture.h"
@@ -150,3 +153,27 @@ INSTANTIATE_TEST_SUITE_P(
       std::erase(name, '-');
       return name;
     });
+
+TEST(WindowCaptureData, IsWrittenBesideEachNumberedPicture) {
+  TestFolder folder;
+  const std::string path = WriteWav(folder.Path("take.wav"), 22050, 1, Signal(3000, 40.5, 9));
+  Window window;
+  Base& base = window.base;
+  base.OnFilesDropped({QString::fromStdString(path)});
+  base.CaptureFolder = QString::fromStdString(folder.Path("captures"));
+  std::filesystem::create_directory(folder.Path("captures"));
+  base.State.bitcopy = true;
+  base.OnCmdCaptureClick();
+  base.OnCmdCaptureClick();
+  EXPECT_TRUE(window.messages.shown.empty());
+  for (const char* name : {"file001", "file002"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder.Path(std::string("captures/") + name + ".bmp")));
+    std::ifstream file(folder.Path(std::string("captures/") + name + ".csv"));
+    const std::string csv((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(csv.find("# source: file " + path + "\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("# amplitude_scale: file"), std::string::npos);
+    EXPECT_NE(csv.find("# slices_averaged: 3\n"), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 10 + 512)
+        << "9 comment lines, the column names, 512 bins";
+  }
+}
