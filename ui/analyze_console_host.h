@@ -1,8 +1,8 @@
 #pragma once
 // The file analysis hosted by a terminal instead of the window: the window's messages become
 // lines on an error stream, the stereo question is answered by the --channel choice, and what
-// only a screen shows (gauge, captions, focus, the frames) is left out. The state's selections
-// stand in for the window's lists.
+// only a screen shows (gauge, captions, focus) is left out; frames are drawn only for a
+// picture. The state's selections stand in for the window's lists.
 #include <functional>
 #include <string>
 
