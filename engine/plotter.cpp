@@ -171,10 +171,14 @@ void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
   std::fill(m.newLineLow.begin(), m.newLineLow.end(), INT_MAX);
   std::fill(m.newLineHigh.begin(), m.newLineHigh.end(), -1);
   if (!state.LongTermAvg) return;
+  const double yScale = state.YScale;
+  const double* average = state.AvgSpectrum.data();
+  float previous = state.PrevAvgY;
+  int y0 = RowOf(previous);
   for (int b = bins.first; b <= bins.last; ++b) {
     const int x = b - state.FirstBin;
-    const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
-    const int y0 = RowOf(state.PrevAvgY), y1 = RowOf(ya);
+    const auto ya = static_cast<float>(yScale * average[b]);
+    const int y1 = RowOf(ya);
     const int n = std::abs(y1 - y0), sign = y1 < y0 ? -1 : 1;
     if (n <= 1) {
       AddRun(m, x - 1, y0, y0);
@@ -183,8 +187,10 @@ void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
       AddRun(m, x - 1, y0, y0 + sign * (left - 1));
       AddRun(m, x, y0 + sign * left, y1 - sign);
     }
-    state.PrevAvgY = ya;
+    previous = ya;
+    y0 = y1;
   }
+  state.PrevAvgY = previous;
 }
 
 // Moves the line from its old runs to its new ones over the freshly painted bars: pixels that
@@ -197,6 +203,11 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
   for (int x = 0; x < r.width; ++x) {
     const int oldLow = m.lineLow[x], oldHigh = m.lineHigh[x];
     const int newLow = m.newLineLow[x], newHigh = m.newLineHigh[x];
+    const int repaintedLow = m.blockLow[x / Block], repaintedHigh = m.blockHigh[x / Block];
+    if (keepsLine && oldLow == newLow && oldHigh == newHigh &&
+        (oldHigh < repaintedLow || oldLow >= repaintedHigh)) {
+      continue;  // the line stays put over unchanged bars
+    }
     const int top = m.newBarTop[x];
     auto erase = [&](int low, int high) {
       for (int y = low; y <= high; ++y) r.Put(x, y, y >= top ? barPixel : r.buffBack);
@@ -218,7 +229,7 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
     }
     paint(newLow, oldLow - 1);
     paint(oldHigh + 1, newHigh);
-    paint(std::max(oldLow, m.blockLow[x / Block]), std::min(oldHigh, m.blockHigh[x / Block] - 1));
+    paint(std::max(oldLow, repaintedLow), std::min(oldHigh, repaintedHigh - 1));
   }
 }
 
