@@ -15,7 +15,7 @@ EtchedFrame::EtchedFrame(const QString& caption, QWidget* parent) : QGroupBox(ca
 void EtchedFrame::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QFontMetrics metrics(font());
-  // The top edge runs through the middle of the caption's line, as on the original frames.
+  // With a caption the top edge runs through the middle of its line.
   const int top = title().isEmpty() ? 0 : metrics.height() / 2;
   const QRect outer(0, top, width() - 2, height() - top - 2);
   painter.setPen(EtchDark);
