@@ -46,7 +46,6 @@ void XLabelwrite(AnalyzerState& state, const PlotSurfaces& surfaces) {
   Label(strip, 0, 5, QStringLiteral("0kH"));
 
   const int n = state.WindowSize, rate = state.SampleRate;
-  if (rate <= 0) return;
   const auto topK = static_cast<int16_t>(std::floor(rate / 2000.0));
   state.TickStep = TickStepFor(n);
   for (float f = state.TickStep; f <= topK - state.TickStep; f += state.TickStep) {
