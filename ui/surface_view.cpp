@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,7 @@ SurfaceView::SurfaceView(Surface& surface, QWidget* parent) : QWidget(parent), m
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QSize SurfaceView::sizeHint() const { return m_surface.Image().size(); }
+QSize SurfaceView::sizeHint() const { return std::as_const(m_surface).Image().size(); }
 
 void SurfaceView::Refresh() {
   if (isVisible()) {
@@ -42,7 +43,8 @@ void SurfaceView::SetAcceptsFileDrops(bool accept) {
 
 void SurfaceView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QImage& image = m_surface.Image();
+  // Read-only access, so that a repaint does not count as a change of the surface.
+  const QImage& image = std::as_const(m_surface).Image();
   painter.drawImage(0, 0, image);
   // Beyond a smaller image the widget shows white, the colour of an empty surface.
   if (image.width() < width()) {
