@@ -186,6 +186,24 @@ TEST_F(BaseStartUp, GivesTheControlsTheirCaptionsAndKeyTips) {
   EXPECT_EQ(base->Label4->text(), QStringLiteral("X Range"));
 }
 
+TEST(BaseStartUpOrder, ShowsTheWindowBeforeSearchingForInputDevices) {
+  class VisibilityProbe : public UnopenableWaveInput {
+   public:
+    int DeviceCount() override {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<Base*>(window) != nullptr) shownAtSearch = window->isVisible();
+      return 1;
+    }
+    bool shownAtSearch = false;
+  };
+  TestPlatform host;
+  VisibilityProbe probe;
+  Platform platform{probe,          host.labDriver, host.messages, host.fileDialog,
+                    host.clipboard, host.events,    host.random};
+  Base window(platform);
+  EXPECT_TRUE(probe.shownAtSearch);
+}
+
 class BaseOnAWideScreen : public BaseTest {
  protected:
   void SetUp() override { CreateWindow(144); }
