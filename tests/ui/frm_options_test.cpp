@@ -79,6 +79,8 @@ struct ListChangeCase {
   const char* avgAfter;
 };
 
+void PrintTo(const ListChangeCase& c, std::ostream* os) { *os << c.name; }
+
 class ListChangeRule : public OptionsDialog,
                        public ::testing::WithParamInterface<ListChangeCase> {};
 
