@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "analyze_batch.h"
+#include "analyze_console_host.h"
+#include "analyze_jobs.h"
 #include "analyze_program.h"
 #include "bench_report.h"
+#include "slice_spectrum.h"
 
 namespace {
 
@@ -78,12 +81,30 @@ void JobsSpeedUp(const std::filesystem::path& folder) {
   const auto run = [&](int jobs) {
     options.jobs = jobs;
     std::ostringstream out, errors;
-    return BestOf(3, [&] { RunAnalyze(options, out, errors, 0); });
+    return BestOf(9, [&] { RunAnalyze(options, out, errors, 0); });
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const double oneJob = run(1);
   bench::Report("batch_jobs_speedup", oneJob / run(cores), "x");
   bench::Report("batch_jobs_cores", cores, "cores");
+}
+
+// What the machine allows: the same eight minutes of slices as plain in-memory slice loops,
+// with no file, host or output, on one thread and on as many as there are cores.
+void MachineCeiling() {
+  constexpr int Files = 8, SlicesPerMinute = 60 * Rate / 1024;
+  const auto slices = [](int) {
+    AnalyzerState state;
+    StartUpState(state, 1024, "Hanning");
+    for (int i = 0; i < SlicesPerMinute; ++i) {
+      state.Samples[i % 1024] = static_cast<int16_t>(i);
+      AnalyzeSlice(state, true);
+    }
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const double oneThread = BestOf(5, [&] { RunParallel(Files, 1, slices); });
+  const double allCores = BestOf(5, [&] { RunParallel(Files, cores, slices); });
+  bench::Report("batch_jobs_machine_ceiling", oneThread / allCores, "x");
 }
 
 }  // namespace
@@ -94,5 +115,6 @@ int main() {
   std::filesystem::create_directories(folder);
   SliceRate(folder);
   JobsSpeedUp(folder);
+  MachineCeiling();
   std::filesystem::remove_all(folder);
 }
