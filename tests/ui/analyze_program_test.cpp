@@ -124,6 +124,12 @@ TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
   EXPECT_EQ(Contents(folder.Path("spectra/b.csv")), ExpectedCsv(options, {b}));
   EXPECT_EQ(Contents(folder.Path("spectra/a_2.csv")), ExpectedCsv(options, {sameName}));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("spectra/c.csv")));
+
+  options.csvPath = a + "/spectra/";  // under a file: no folder can be made there
+  const ProgramRun noFolder = RunWith(options);
+  EXPECT_EQ(noFolder.status, ExitSomethingSkipped);
+  EXPECT_EQ(noFolder.errors.rfind(options.csvPath + ": the output could not be written: ", 0), 0u)
+      << noFolder.errors;
 }
 
 TEST(PerFileCsvPaths, GivesEveryFileItsOwnName) {
