@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -11,10 +12,11 @@ namespace {
 // it exactly, and the next slice starts with the next callback.
 constexpr unsigned long FramesPerCallback = 256;
 
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo* time,
             PaStreamCallbackFlags, void* userData) {
   if (input != nullptr) {
-    static_cast<PortAudioWaveInput*>(userData)->Deliver(static_cast<const int16_t*>(input), frames);
+    static_cast<PortAudioWaveInput*>(userData)->Deliver(static_cast<const int16_t*>(input), frames,
+                                                        time->inputBufferAdcTime);
   }
   return paContinue;
 }
@@ -78,6 +80,10 @@ int32_t PortAudioWaveInput::Open(int device, int sampleRate) {
     m_stream = nullptr;
     return 0;
   }
+  const double latencySeconds = Pa_GetStreamInfo(m_stream)->inputLatency;
+  m_history.emplace(
+      sampleRate, latencySeconds,
+      static_cast<size_t>(std::ceil(latencySeconds * sampleRate)) + 4 * FramesPerCallback);
   m_handle = ++m_lastHandle;
   return m_handle;
 }
@@ -88,9 +94,12 @@ void PortAudioWaveInput::Start(int32_t handle) {
 
 void PortAudioWaveInput::Queue(int32_t handle, WaveHeaderRecord& header) {
   if (!IsOpenHandle(handle)) return;
+  const double now = Pa_GetStreamTime(m_stream);
   std::lock_guard lock(m_queueMutex);
   m_queued = &header;
   m_filled = 0;
+  m_queuedAtSeconds = now;
+  m_bufferBegun = false;
 }
 
 bool PortAudioWaveInput::IsDone(WaveHeaderRecord& header) {
@@ -115,18 +124,22 @@ void PortAudioWaveInput::Close(int32_t handle) {
   Pa_CloseStream(m_stream);
   m_stream = nullptr;
   m_handle = 0;
+  m_history.reset();
   std::lock_guard lock(m_queueMutex);
   m_queued = nullptr;
 }
 
-void PortAudioWaveInput::Deliver(const int16_t* samples, unsigned long count) {
+void PortAudioWaveInput::Deliver(const int16_t* samples, unsigned long count, double adcSeconds) {
+  m_history->Append(samples, count, adcSeconds);
   std::unique_lock lock(m_queueMutex, std::try_to_lock);
   if (!lock.owns_lock() || m_queued == nullptr) return;
+  if (!m_bufferBegun) {
+    m_history->BeginBuffer(m_queuedAtSeconds);
+    m_bufferBegun = true;
+  }
   WaveHeaderRecord& header = *m_queued;
   const uint32_t length = header.bufferLengthBytes / 2;
-  const auto taken = static_cast<uint32_t>(std::min<unsigned long>(count, length - m_filled));
-  std::copy_n(samples, taken, header.data + m_filled);
-  m_filled += taken;
+  m_filled += static_cast<uint32_t>(m_history->Take(header.data + m_filled, length - m_filled));
   if (m_filled < length) return;
   m_queued = nullptr;
   std::atomic_ref(header.flags).fetch_or(WaveHeaderDone, std::memory_order_release);
