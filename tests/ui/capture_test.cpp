@@ -158,14 +158,18 @@ TEST_F(CaptureFolder, FolderThatIsAFileGivesAMessageAndNoFile) {
 }
 
 TEST_F(CaptureFolder, ReadOnlyFolderGivesAMessageAndNoFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  EXPECT_FALSE(SaveCaptureFile(picture, dir.path(), messages));
-  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // Root writes into folders without write permission, but not into /proc.
+  const bool root = geteuid() == 0;
+  const QString folder = root ? QStringLiteral("/proc") : dir.path();
+  if (!root) {
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+  }
+  EXPECT_FALSE(SaveCaptureFile(picture, folder, messages));
+  if (!root) QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].text.find(dir.filePath("file001.bmp").toStdString()),
-            std::string::npos);
-  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  const QString path = folder + "/file001.bmp";
+  EXPECT_NE(messages.shown[0].text.find(path.toStdString()), std::string::npos);
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CaptureFolder, EveryNumberTakenIsToldAndNothingOverwritten) {
