@@ -92,7 +92,7 @@ void FrmOptions::OnColourListChanged() {
   const int avgIndex = AverageIndexAfterChange(CmbFreeColor->currentIndex(),
                                                CmbAvgColor->currentIndex(), CmbAvgColor->count());
   // Re-enters once through the average list's change, which then finds the lists different.
-  CmbAvgColor->setCurrentIndex(avgIndex);
+  if (avgIndex != CmbAvgColor->currentIndex()) CmbAvgColor->setCurrentIndex(avgIndex);
 }
 
 void FrmOptions::Present(const QRect& mainFrame, const AnalyzerState& stored) {
