@@ -65,9 +65,12 @@ void SetListBackground(QComboBox* list) {
   list->setPalette(palette);
 }
 
+// The stand-in for the narrow bitmap face is condensed, so that rates such as
+// "2402.5 slices/s" fit the slice-rate label.
 QFont SmallFont() {
   QFont font(QStringLiteral("Small Fonts"));
   font.setPointSizeF(6.75);
+  font.setStretch(80);
   return font;
 }
 
