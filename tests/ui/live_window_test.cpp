@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <algorithm>
 
 #include "missing_s232.h"
 #include "simulated_s232.h"
