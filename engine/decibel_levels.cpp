@@ -28,18 +28,22 @@ void AveragePortable(const float* levelsDb, int count, double weight, double* av
   for (int i = 0; i < count; ++i) average[i] = (levelsDb[i] + weight * average[i]) / (weight + 1);
 }
 
-// Everything up to pop_options is compiled for AVX2 with FMA and runs only where the CPU has
+// The functions marked Avx2Fma are compiled for AVX2 with FMA and run only where the CPU has
 // both (HasAvx2Fma).
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+#define Avx2Fma __attribute__((target("avx2,fma")))
 
-inline __m256d Broadcast(double v) { return _mm256_set1_pd(v); }
+Avx2Fma inline __m256d Broadcast(double v) { return _mm256_set1_pd(v); }
+
+// a + z * b in every lane.
+Avx2Fma inline __m256d Pair(__m256d z, double a, double b) {
+  return _mm256_fmadd_pd(z, Broadcast(b), Broadcast(a));
+}
 
 // ln x for positive normal x (0 gives -1023 ln 2): x = 2^e * m with m in [sqrt(1/2), sqrt(2)),
 // and ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| < 0.172, as its series to s^11. The series
 // is off by at most 5e-11 of ln m, and for e != 0 the levels are at least 1.5 dB away from 0, so
 // the error stays far below half a single-precision step of the stored level.
-inline __m256d Log(__m256d x) {
+Avx2Fma inline __m256d Log(__m256d x) {
   const __m256i bits = _mm256_castpd_si256(x);
   __m256d m = _mm256_castsi256_pd(
       _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFF)),
@@ -57,14 +61,14 @@ inline __m256d Log(__m256d x) {
   const __m256d z = _mm256_mul_pd(s, s);
   // Estrin's scheme: short dependency chains keep the lanes busy.
   const __m256d z2 = _mm256_mul_pd(z, z);
-  auto pair = [z](double a, double b) { return _mm256_fmadd_pd(z, Broadcast(b), Broadcast(a)); };
-  const __m256d low = _mm256_fmadd_pd(z2, pair(1.0 / 5, 1.0 / 7), pair(1.0, 1.0 / 3));
-  const __m256d series = _mm256_fmadd_pd(_mm256_mul_pd(z2, z2), pair(1.0 / 9, 1.0 / 11), low);
+  const __m256d low = _mm256_fmadd_pd(z2, Pair(z, 1.0 / 5, 1.0 / 7), Pair(z, 1.0, 1.0 / 3));
+  const __m256d series = _mm256_fmadd_pd(_mm256_mul_pd(z2, z2), Pair(z, 1.0 / 9, 1.0 / 11), low);
   const __m256d twoS = _mm256_add_pd(s, s);
   return _mm256_fmadd_pd(e, Broadcast(0.6931471805599453), _mm256_mul_pd(twoS, series));
 }
 
-void LevelsAvx2(const float* re, const float* im, int count, double scaleSquared, float* levelsDb) {
+Avx2Fma void LevelsAvx2(const float* re, const float* im, int count, double scaleSquared,
+                        float* levelsDb) {
   const __m256d scale = Broadcast(scaleSquared);
   const __m256d dbPerLogPower = Broadcast(0.5 * DbPerNeper);
   const __m128 floor = _mm_set1_ps(FloorDb);
@@ -82,7 +86,7 @@ void LevelsAvx2(const float* re, const float* im, int count, double scaleSquared
   LevelsPortable(re + i, im + i, count - i, scaleSquared, levelsDb + i);
 }
 
-void AverageAvx2(const float* levelsDb, int count, double weight, double* average) {
+Avx2Fma void AverageAvx2(const float* levelsDb, int count, double weight, double* average) {
   const __m256d w = Broadcast(weight);
   const __m256d total = Broadcast(weight + 1);
   int i = 0;
@@ -94,8 +98,6 @@ void AverageAvx2(const float* levelsDb, int count, double weight, double* averag
   }
   AveragePortable(levelsDb + i, count - i, weight, average + i);
 }
-
-#pragma GCC pop_options
 
 bool HasAvx2Fma() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
