@@ -20,15 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "base.h"
 #include "bench_report.h"
-#include "clipboard.h"
-#include "file_dialog.h"
-#include "message_boxes.h"
-#include "missing_s232.h"
-#include "qt_event_pump.h"
-#include "random_source.h"
-#include "wave_input.h"
+#include "fake_platform.h"
 
 extern char** environ;
 
@@ -74,73 +67,32 @@ void WriteVoicedFile(const std::filesystem::path& path, int seconds) {
   sf_close(file);
 }
 
-class NoWaveInput : public WaveInput {
+// The main window on a file dialog that answers the given file each time it is asked.
+class FileWindow : public ui_fakes::TestWindow {
  public:
-  int DeviceCount() override { return 0; }
-  std::string DeviceName(int) override { return {}; }
-  bool SupportsMono16At44100(int) override { return false; }
-  int32_t Open(int, int) override { return 0; }
-  void Start(int32_t) override {}
-  void Queue(int32_t, WaveHeaderRecord&) override {}
-  bool IsDone(WaveHeaderRecord&) override { return false; }
-  void Unprepare(int32_t, WaveHeaderRecord&) override {}
-  void Reset(int32_t) override {}
-  void Close(int32_t) override {}
-};
-
-class ChosenFile : public FileDialog {
- public:
-  explicit ChosenFile(std::string path) : m_path(std::move(path)) {}
-  QString AskOpen(QWidget*) override { return QString::fromStdString(m_path); }
+  explicit FileWindow(std::string path) : m_path(std::move(path)) {}
+  // Runs the File command once; returns the seconds it took and the slices analysed. The
+  // messages the run would have shown go to stderr.
+  double Analyse(int32_t& slices) {
+    fileDialog.answers.push_back(QString::fromStdString(m_path));
+    const auto start = std::chrono::steady_clock::now();
+    base->CmdFile->click();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    slices = base->State.SliceCount - 1;
+    for (const auto& message : messages.shown)
+      std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
+    messages.shown.clear();
+    return seconds;
+  }
 
  private:
   std::string m_path;
 };
 
-class PrintedMessages : public MessageBoxes {
- public:
-  void Show(const std::string& text, const std::string& title, MessageIcon) override {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-  }
-};
-
-class NoClipboard : public Clipboard {
- public:
-  void SetImage(const QImage&) override {}
-};
-
-class FixedRandom : public RandomSource {
- public:
-  double Next() override { return 0.5; }
-};
-
-// The main window on a file dialog that always answers the given file.
-struct FileWindow {
-  explicit FileWindow(const std::string& path) : fileDialog(path) {
-    base.SetEndProgram([] {});
-  }
-  // Runs the File command once; returns the seconds it took and the slices analysed.
-  double Analyse(int32_t& slices) {
-    const auto start = std::chrono::steady_clock::now();
-    base.CmdFile->click();
-    slices = base.State.SliceCount - 1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-
-  NoWaveInput waveInput;
-  MissingS232 labDriver;
-  PrintedMessages messages;
-  ChosenFile fileDialog;
-  NoClipboard clipboard;
-  QtEventPump events;
-  FixedRandom random;
-  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, events, random};
-  Base base{platform, 96};
-};
-
 void SliceRate(const std::string& path, const QString& windowSize, const std::string& name) {
   FileWindow window(path);
-  window.base.CmbWindowSize->setCurrentText(windowSize);
+  window.base->CmbWindowSize->setCurrentText(windowSize);
   int32_t slices = 0;
   window.Analyse(slices);  // the first run switches the selection to 44100 Hz
   double best = 1e300;

@@ -8,28 +8,13 @@
 
 #include "capture.h"
 #include "capture_data.h"
+#include "fake_platform.h"
 #include "qt_clipboard.h"
 
 namespace {
 
-class RecordingMessages : public MessageBoxes {
- public:
-  void Show(const std::string& text, const std::string& title, MessageIcon) override {
-    shown.push_back(title + " | " + text);
-  }
-  std::vector<std::string> shown;
-};
-
-class RecordingItemClipboard : public Clipboard {
- public:
-  void SetImage(const QImage& image) override { images.push_back(image); }
-  void SetImageAndText(const QImage& image, const std::string& csv) override {
-    images.push_back(image);
-    texts.push_back(csv);
-  }
-  std::vector<QImage> images;
-  std::vector<std::string> texts;
-};
+using ui_fakes::RecordingClipboard;
+using ui_fakes::RecordingMessageBoxes;
 
 QByteArray Contents(const QString& path) {
   QFile file(path);
@@ -80,7 +65,7 @@ TEST(CaptureDataFiles, TheNumberIsFreeOnlyWhenPictureAndDataAreBoth) {
   ASSERT_TRUE(folder.isValid());
   Touch(folder.filePath("file001.bmp"));
   Touch(folder.filePath("file002.csv"));  // its picture was deleted, its numbers kept
-  RecordingMessages messages;
+  RecordingMessageBoxes messages;
   const Surface picture = Picture();
   const auto path = SaveCaptureFile(picture, folder.path(), messages);
   ASSERT_TRUE(path.has_value());
@@ -95,20 +80,20 @@ TEST(CaptureDataFiles, TheNumberIsFreeOnlyWhenPictureAndDataAreBoth) {
 TEST(CaptureDataFiles, DataThatCannotBeWrittenIsToldAndLeavesNoFile) {
   QTemporaryDir folder;
   const QString bmp = folder.filePath("missing/file001.bmp");
-  RecordingMessages messages;
+  RecordingMessageBoxes messages;
   EXPECT_FALSE(SaveCaptureCsv(bmp, "x", messages));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].rfind("Kestrava Capture Error | The capture data could not be "
-                                    "written to " +
-                                        CaptureCsvPath(bmp).toStdString() + ": ",
-                                    0),
+  EXPECT_EQ(messages.shown[0].title, "Kestrava Capture Error");
+  EXPECT_EQ(messages.shown[0].text.rfind("The capture data could not be written to " +
+                                             CaptureCsvPath(bmp).toStdString() + ": ",
+                                         0),
             0u)
-      << messages.shown[0];
+      << messages.shown[0].text;
   EXPECT_FALSE(QFile::exists(CaptureCsvPath(bmp)));
 }
 
 TEST(CopyPicAndDataToClipboard, GivesOneItemWithThePictureAndTheNumbers) {
-  RecordingItemClipboard clipboard;
+  RecordingClipboard clipboard;
   const Surface picture = Picture();
   CopyPicAndDataToClipboard(picture, "bin,frequency_hz\n", clipboard);
   ASSERT_EQ(clipboard.images.size(), 1u);

@@ -10,14 +10,7 @@
 #include "analyze_batch.h"
 #include "analyze_picture.h"
 #include "analyze_test_files.h"
-#include "base.h"
-#include "clipboard.h"
-#include "event_pump.h"
-#include "file_dialog.h"
-#include "message_boxes.h"
-#include "missing_s232.h"
-#include "random_source.h"
-#include "wave_input.h"
+#include "fake_platform.h"
 
 using analyze_test::Signal;
 using analyze_test::TestFolder;
@@ -25,65 +18,7 @@ using analyze_test::WriteWav;
 
 namespace {
 
-class NoWaveInput : public WaveInput {
- public:
-  int DeviceCount() override { return 0; }
-  std::string DeviceName(int) override { return {}; }
-  bool SupportsMono16At44100(int) override { return false; }
-  int32_t Open(int, int) override { return 0; }
-  void Start(int32_t) override {}
-  void Queue(int32_t, WaveHeaderRecord&) override {}
-  bool IsDone(WaveHeaderRecord&) override { return false; }
-  void Unprepare(int32_t, WaveHeaderRecord&) override {}
-  void Reset(int32_t) override {}
-  void Close(int32_t) override {}
-};
-
-class SilentMessages : public MessageBoxes {
- public:
-  void Show(const std::string& text, const std::string&, MessageIcon) override {
-    shown.push_back(text);
-  }
-  std::vector<std::string> shown;
-};
-
-class NoFileDialog : public FileDialog {
- public:
-  QString AskOpen(QWidget*) override { return {}; }
-};
-
-class ItemClipboard : public Clipboard {
- public:
-  void SetImage(const QImage& image) override { this->image = image; }
-  void SetImageAndText(const QImage& image, const std::string& csv) override {
-    this->image = image;
-    text = csv;
-  }
-  QImage image;
-  std::string text;
-};
-
-class NoEvents : public EventPump {
- public:
-  void ProcessPendingEvents() override {}
-};
-
-class FixedRandom : public RandomSource {
- public:
-  double Next() override { return 0.25; }
-};
-
-struct Window {
-  NoWaveInput waveInput;
-  MissingS232 labDriver;
-  SilentMessages messages;
-  NoFileDialog fileDialog;
-  ItemClipboard clipboard;
-  NoEvents events;
-  FixedRandom random;
-  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, events, random};
-  Base base{platform, 96};
-};
+using ui_fakes::TestWindow;
 
 // What follows the header: the rows, which hold no time.
 std::string Rows(const std::string& csv) {
@@ -113,8 +48,8 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   const BatchOutcome outcome = AnalyzeBatch(
       settings, paths, [](const std::string&) {}, &plot);
 
-  Window window;
-  Base& base = window.base;
+  TestWindow window;
+  Base& base = *window.base;
   base.CmbWindowSize->setCurrentText(QString::number(c.fftSize));
   base.CmbWindowType->setCurrentText(QString::fromStdString(c.window));
   QStringList dropped;
@@ -132,9 +67,11 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
 
   base.State.bitcopy = false;
   base.OnCmdCaptureClick();
-  EXPECT_EQ(window.clipboard.image,
-            plot.Capture(outcome.state).convertToFormat(window.clipboard.image.format()));
-  EXPECT_EQ(Rows(window.clipboard.text), Rows(BatchCsv(outcome, settings, 0)));
+  ASSERT_EQ(window.clipboard.images.size(), 1u);
+  ASSERT_EQ(window.clipboard.texts.size(), 1u);
+  const QImage& copied = window.clipboard.images[0];
+  EXPECT_EQ(copied, plot.Capture(outcome.state).convertToFormat(copied.format()));
+  EXPECT_EQ(Rows(window.clipboard.texts[0]), Rows(BatchCsv(outcome, settings, 0)));
 }
 
 // A frame's average line starts where the frame before it ended, and which slices get a frame
@@ -157,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowCaptureData, IsWrittenBesideEachNumberedPicture) {
   TestFolder folder;
   const std::string path = WriteWav(folder.Path("take.wav"), 22050, 1, Signal(3000, 40.5, 9));
-  Window window;
-  Base& base = window.base;
+  TestWindow window;
+  Base& base = *window.base;
   base.OnFilesDropped({QString::fromStdString(path)});
   base.CaptureFolder = QString::fromStdString(folder.Path("captures"));
   std::filesystem::create_directory(folder.Path("captures"));

@@ -45,7 +45,7 @@ TEST_F(BaseLifecycle, ClosingDuringACaptureClosesTheDeviceAndRetriesAfterTenMill
   EXPECT_FALSE(base->close()) << "the first request is refused";
   EXPECT_EQ(endings, 0);
   EXPECT_EQ(base->State.WaveInHandle, 0);
-  EXPECT_EQ(host.waveInput.closes, 1);
+  EXPECT_EQ(host.waveInput.CountOf("Close(7)"), 1);
   const qint64 elapsedMs = PumpUntilEnded(1000);
   EXPECT_EQ(endings, 1);
   EXPECT_GE(elapsedMs, 10);
@@ -65,11 +65,12 @@ TEST_F(BaseLifecycle, SpaceStartsAndStopsOnlyWhileStartIsEnabled) {
   base->StartButton->setEnabled(false);  // as during a file batch
   PressKey(base.get(), Qt::Key_Space, " ");
   EXPECT_FALSE(base->State.Running);
-  EXPECT_EQ(host.waveInput.opens, 0);
+  EXPECT_EQ(host.waveInput.CountOf("Open(0, 22050)"), 0);
   base->StartButton->setEnabled(true);
   PressKey(base.get(), Qt::Key_Space, " ");
   EXPECT_TRUE(base->State.Running);
-  EXPECT_EQ(host.waveInput.opens, 1) << "the capture was tried (the test device never opens)";
+  EXPECT_EQ(host.waveInput.CountOf("Open(0, 22050)"), 1)
+      << "the capture was tried (the test device never opens)";
   EXPECT_FALSE(base->CmdFile->isEnabled());
   PressKey(base.get(), Qt::Key_W, "w");
   EXPECT_EQ(host.fileDialog.asked, 0) << "no file question during a live capture";
@@ -82,19 +83,15 @@ TEST_F(BaseLifecycle, SpaceStartsAndStopsOnlyWhileStartIsEnabled) {
 TEST_F(BaseLifecycle, NoInputDeviceLeavesSpaceWithoutEffect) {
   ASSERT_EQ(base->DevicesBox->currentText(), QStringLiteral("Test input"));
   base.reset();
-  class NoDevices : public UnopenableWaveInput {
-   public:
-    int DeviceCount() override { return 0; }
-  };
-  NoDevices none;
-  Platform bare{none,           host.labDriver, host.messages, host.fileDialog,
-                host.clipboard, host.events,    host.random};
+  ScriptedWaveInput none;
+  Platform bare{none,           *host.labDriver, host.messages, host.fileDialog,
+                host.clipboard, host.events,     host.random};
   Base window(bare);
   window.SetEndProgram([this] { ++endings; });
   ASSERT_EQ(window.DevicesBox->currentText(), QStringLiteral("No audio input devices"));
   PressKey(&window, Qt::Key_Space, " ");
   EXPECT_FALSE(window.State.Running);
-  EXPECT_EQ(none.opens, 0);
+  EXPECT_TRUE(none.calls.empty());
 }
 
 }  // namespace

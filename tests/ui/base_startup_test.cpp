@@ -187,19 +187,20 @@ TEST_F(BaseStartUp, GivesTheControlsTheirCaptionsAndKeyTips) {
 }
 
 TEST(BaseStartUpOrder, ShowsTheWindowBeforeSearchingForInputDevices) {
-  class VisibilityProbe : public UnopenableWaveInput {
+  class VisibilityProbe : public ScriptedWaveInput {
    public:
     int DeviceCount() override {
       for (QWidget* window : QApplication::topLevelWidgets())
         if (qobject_cast<Base*>(window) != nullptr) shownAtSearch = window->isVisible();
-      return 1;
+      return ScriptedWaveInput::DeviceCount();
     }
     bool shownAtSearch = false;
   };
-  TestPlatform host;
+  FakePlatform host;
   VisibilityProbe probe;
-  Platform platform{probe,          host.labDriver, host.messages, host.fileDialog,
-                    host.clipboard, host.events,    host.random};
+  probe.devices = {{"Test input"}};
+  Platform platform{probe,          *host.labDriver, host.messages, host.fileDialog,
+                    host.clipboard, host.events,     host.random};
   Base window(platform);
   EXPECT_TRUE(probe.shownAtSearch);
 }

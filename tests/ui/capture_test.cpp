@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "commands_doubles.h"
 #include "copy_pic.h"
+#include "fake_platform.h"
 
 namespace {
 
-using commands_test::RecordingClipboard;
-using commands_test::RecordingMessageBoxes;
+using ui_fakes::RecordingClipboard;
+using ui_fakes::RecordingMessageBoxes;
 
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Black = 0x000000;

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <functional>
 
-#include "commands_window.h"
+#include "fake_platform.h"
 
 namespace {
 
-using commands_test::CommandsWindow;
+using ui_fakes::TestWindow;
 
 bool OnTop(const QWidget& window) {
   return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -56,7 +56,7 @@ TEST(WindowAbout, StayOnTopIsOffWhileOpenAndRestoredAfter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    CommandsWindow window;
+    TestWindow window;
     Base& base = *window.base;
     base.State.ontop = c.ontop;
     base.ChkOnTop();

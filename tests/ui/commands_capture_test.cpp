@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands_window.h"
+#include "fake_platform.h"
 #include "slice_spectrum.h"
 
 namespace {
 
-using commands_test::CommandsWindow;
+using ui_fakes::TestWindow;
 
 // Ink is anything but white; the title's ink is light grey, r = g = b >= 0xC0.
 int CountInk(const QImage& image, const QRect& area, bool lightGreyOnly) {
@@ -67,7 +67,7 @@ class WindowCapture : public ::testing::Test {
   }
 
   QTemporaryDir folder;
-  CommandsWindow window;
+  TestWindow window;
   Base& base = *window.base;
 };
 

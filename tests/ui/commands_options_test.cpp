@@ -5,19 +5,19 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "commands_window.h"
+#include "fake_platform.h"
 #include "frm_options.h"
 #include "surface_view.h"
 
 namespace {
 
-using commands_test::CommandsWindow;
+using ui_fakes::TestWindow;
 
 class WindowOptions : public ::testing::Test {
  protected:
   FrmOptions& Dialog() { return *base.OptionsForm; }
 
-  CommandsWindow window;
+  TestWindow window;
   Base& base = *window.base;
 };
 

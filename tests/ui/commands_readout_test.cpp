@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "commands_window.h"
+#include "fake_platform.h"
 #include "surface_view.h"
 
 namespace {
 
-using commands_test::CommandsWindow;
+using ui_fakes::TestWindow;
 
 class WindowReadout : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class WindowReadout : public ::testing::Test {
     return base.ScopeSurface.Pixel(x, 210) == 0x000000;
   }
 
-  CommandsWindow window;
+  TestWindow window;
   Base& base = *window.base;
 };
 

@@ -1,7 +1,5 @@
 // The file analysis in the real main window: File command, key, drops, gauge, labels,
 // selections, stereo chooser and messages.
-#include "file_window.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -20,6 +18,7 @@
 #include <array>
 #include <cmath>
 
+#include "fake_platform.h"
 #include "frm_channels.h"
 #include "gauge_widget.h"
 #include "slice_spectrum.h"
@@ -27,6 +26,8 @@
 
 namespace file_window_test {
 namespace {
+
+using ui_fakes::ShownMessage;
 
 constexpr int N = 1024;
 
@@ -94,7 +95,7 @@ class FileWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  FileWindow window;
+  ui_fakes::TestWindow window{{ScriptedDevice{"Test input"}}};  // so that Start is enabled
   Base& base = *window.base;
   std::vector<Look> looks;
 };

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "commands_doubles.h"
+#include "fake_platform.h"
 
 namespace {
 
-using commands_test::RecordingLauncher;
-using commands_test::RecordingMessageBoxes;
+using ui_fakes::RecordingLauncher;
+using ui_fakes::RecordingMessageBoxes;
 
 class AboutBox : public ::testing::Test {
  protected:

@@ -1,36 +1,18 @@
 #pragma once
-// A main window on a scripted sound card and a choice of lab driver, with an event pump that
-// runs a scripted action after Qt's events (the n-th pump is 1-based).
+// A main window on a scripted sound card and a choice of lab driver, with what the live tests
+// look at and do: the controls a run disables, and a Stop click at a given pass of the event
+// loop.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QPushButton>
-#include <functional>
 #include <memory>
+#include <vector>
 
-#include "../sources/scripted_wave_input.h"
-#include "base.h"
-#include "commands_window.h"
-#include "filled_shape.h"
+#include "fake_platform.h"
 
 namespace live_test {
 
-class ScriptedPump : public EventPump {
- public:
-  std::function<void(int pump)> onPump = [](int) {};
-  int pumps = 0;
-  void ProcessPendingEvents() override {
-    QCoreApplication::processEvents();
-    onPump(++pumps);
-  }
-};
-
-struct LiveWindow {
-  explicit LiveWindow(std::vector<ScriptedDevice> devices, std::unique_ptr<S232> driver)
-      : labDriver(std::move(driver)) {
-    waveInput.devices = std::move(devices);
-    base = std::make_unique<Base>(platform, 96);
-    base->SetEndProgram([this] { ++programEnds; });
-  }
+struct LiveWindow : ui_fakes::TestWindow {
+  using TestWindow::TestWindow;
 
   // The five controls that a live run disables.
   std::vector<QWidget*> RunControls() const {
@@ -44,22 +26,11 @@ struct LiveWindow {
     return true;
   }
   // The Stop click, as the user gives it between two slices.
-  void StopAtPump(int pump) {
-    events.onPump = [this, pump](int n) {
-      if (n == pump) base->StartButton->click();
+  void StopAtPass(int pass) {
+    events.script = [this, pass](int n) {
+      if (n == pass) base->StartButton->click();
     };
   }
-
-  ScriptedWaveInput waveInput;
-  std::unique_ptr<S232> labDriver;
-  commands_test::RecordingMessageBoxes messages;
-  commands_test::CancelledFileDialog fileDialog;
-  commands_test::RecordingClipboard clipboard;
-  ScriptedPump events;
-  commands_test::HalfRandom random;
-  Platform platform{waveInput, *labDriver, messages, fileDialog, clipboard, events, random};
-  std::unique_ptr<Base> base;
-  int programEnds = 0;
 };
 
 }  // namespace live_test

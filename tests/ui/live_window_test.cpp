@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "filled_shape.h"
 #include "missing_s232.h"
 #include "simulated_s232.h"
 
@@ -63,7 +64,7 @@ TEST(LiveDeviceList, NeitherLeavesNothingToStart) {
 
 TEST(LiveStartStop, OpensTheCardOfTheSelectedEntry) {
   LiveWindow w({{"Phone In", false}, {"Line In"}}, std::make_unique<MissingS232>());
-  w.StopAtPump(1);
+  w.StopAtPass(1);
   w.base->StartButton->click();
   EXPECT_EQ(w.waveInput.calls.front(), "Open(1, 22050)");
 }
@@ -72,8 +73,8 @@ TEST(LiveStartStop, CaptionsIndicatorAndControlsFollowTheRun) {
   LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
   w.base->ChkAvg->setChecked(true);
   bool runningLook = false;
-  w.events.onPump = [&](int pump) {
-    if (pump != 2) return;
+  w.events.script = [&](int pass) {
+    if (pass != 2) return;
     runningLook = w.base->StartButton->text() == "Stop" && w.base->OnLED->FillColor() == 0xFF &&
                   w.AllRunControlsEnabled(false) && w.base->State.Running;
     w.base->StartButton->click();
@@ -94,9 +95,9 @@ TEST(LiveStartStop, CaptionsIndicatorAndControlsFollowTheRun) {
 
 TEST(LiveStartStop, AverageSwitchedOnMidRunShowsNoRate) {
   LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
-  w.events.onPump = [&](int pump) {
-    if (pump == 1) w.base->ChkAvg->setChecked(true);
-    if (pump == 3) w.base->StartButton->click();
+  w.events.script = [&](int pass) {
+    if (pass == 1) w.base->ChkAvg->setChecked(true);
+    if (pass == 3) w.base->StartButton->click();
   };
   w.base->StartButton->click();
   EXPECT_FALSE(w.base->Sps->isVisibleTo(w.base.get()));
@@ -149,7 +150,7 @@ TEST(LiveLab, ChannelTwoOnTheAD1) {
   w.base->CmbSampleRate->setCurrentIndex(2);  // 44100
   w.base->DevicesBox->setCurrentIndex(1);
   lab.ClearCalls();
-  w.StopAtPump(2);
+  w.StopAtPass(2);
   w.base->StartButton->click();
 
   const auto& calls = lab.Calls();
@@ -167,14 +168,14 @@ TEST(LiveShutdown, ExitReleasesTheLabDriver) {
   w.base->CmdExit->click();
   EXPECT_EQ(lab.Calls(), (std::vector<std::string>{"trash()", "dropall()", "XBunlock(0)",
                                                    "APunlock(0)", "S2close()"}));
-  EXPECT_EQ(w.programEnds, 1);
+  EXPECT_EQ(w.endings, 1);
 }
 
 TEST(LiveShutdown, ExitWithoutTheLabClosesTheCard) {
   LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
   w.base->CmdExit->click();
   EXPECT_EQ(w.waveInput.calls, (std::vector<std::string>{"Reset(0)", "Close(0)"}));
-  EXPECT_EQ(w.programEnds, 1);
+  EXPECT_EQ(w.endings, 1);
 }
 
 TEST(LiveShutdown, CloseAlsoReleasesTheLabDriver) {
@@ -184,25 +185,25 @@ TEST(LiveShutdown, CloseAlsoReleasesTheLabDriver) {
   lab.ClearCalls();
   w.base->close();
   EXPECT_EQ(lab.Calls().back(), "S2close()");
-  EXPECT_EQ(w.programEnds, 1);
+  EXPECT_EQ(w.endings, 1);
 }
 
 TEST(LiveShutdown, CloseDuringACaptureClosesTheCardThenTheWindow) {
   LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
   int framesAfterClose = -1;
-  w.events.onPump = [&](int pump) {
-    if (pump == 2) w.base->close();
-    if (pump > 2) framesAfterClose = pump - 2;
+  w.events.script = [&](int pass) {
+    if (pass == 2) w.base->close();
+    if (pass > 2) framesAfterClose = pass - 2;
   };
   w.base->StartButton->click();
   EXPECT_EQ(w.waveInput.CountOf("Queue"), 2);
   EXPECT_EQ(framesAfterClose, -1);
-  EXPECT_EQ(w.programEnds, 0);  // the first request is refused
+  EXPECT_EQ(w.endings, 0);  // the first request is refused
 
   QElapsedTimer timer;
   timer.start();
-  while (w.programEnds == 0 && timer.elapsed() < 2000) QCoreApplication::processEvents();
-  EXPECT_EQ(w.programEnds, 1);
+  while (w.endings == 0 && timer.elapsed() < 2000) QCoreApplication::processEvents();
+  EXPECT_EQ(w.endings, 1);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <map>
 #include <utility>
 
-#include "commands_doubles.h"
+#include "fake_platform.h"
 
 namespace {
 
-using commands_test::RecordingLauncher;
-using commands_test::RecordingMessageBoxes;
+using ui_fakes::RecordingLauncher;
+using ui_fakes::RecordingMessageBoxes;
 
 // Holds the values it is given, as a machine with the registry would.
 class MapRegistry : public Registry {

@@ -1,0 +1,130 @@
+#pragma once
+// Fakes of every platform service, for tests (and benchmarks) that build the whole main window:
+// a scripted sound card, message boxes and a clipboard that record, an open-file dialog that
+// answers from a queue, and an event pump that runs a script in every pass of the event loop
+// (between two slices, or while the stereo chooser waits).
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../sources/scripted_wave_input.h"
+#include "base.h"
+#include "clipboard.h"
+#include "event_pump.h"
+#include "file_dialog.h"
+#include "message_boxes.h"
+#include "missing_s232.h"
+#include "random_source.h"
+#include "system_info.h"
+
+namespace ui_fakes {
+
+struct ShownMessage {
+  std::string text;
+  std::string title;
+  MessageIcon icon;
+  bool operator==(const ShownMessage&) const = default;
+};
+
+class RecordingMessageBoxes : public MessageBoxes {
+ public:
+  void Show(const std::string& text, const std::string& title, MessageIcon icon) override {
+    shown.push_back({text, title, icon});
+  }
+  std::vector<ShownMessage> shown;
+};
+
+// Every question is counted; an empty queue answers as a cancel.
+class QueuedFileDialog : public FileDialog {
+ public:
+  QString AskOpen(QWidget*) override {
+    ++asked;
+    if (answers.empty()) return {};
+    const QString path = answers.front();
+    answers.pop_front();
+    return path;
+  }
+  std::deque<QString> answers;
+  int asked = 0;
+};
+
+// Keeps every image; a copy with data also keeps its text.
+class RecordingClipboard : public Clipboard {
+ public:
+  void SetImage(const QImage& image) override { images.push_back(image); }
+  void SetImageAndText(const QImage& image, const std::string& csv) override {
+    images.push_back(image);
+    texts.push_back(csv);
+  }
+  std::vector<QImage> images;
+  std::vector<std::string> texts;
+};
+
+// Runs the script with the pass number (from 1), then lets Qt deliver pending events.
+class ScriptedEventPump : public EventPump {
+ public:
+  void ProcessPendingEvents() override {
+    ++passes;
+    if (script) script(passes);
+    QCoreApplication::processEvents();
+  }
+  std::function<void(int pass)> script;
+  int passes = 0;
+};
+
+class FixedRandom : public RandomSource {
+ public:
+  double Next() override { return 0.25; }
+};
+
+// Every start is recorded; it succeeds unless the program is in failing.
+class RecordingLauncher : public ProgramLauncher {
+ public:
+  bool Start(const QString& program, const QStringList& arguments) override {
+    started.push_back(QStringList{program} + arguments);
+    return !failing.contains(program);
+  }
+  std::vector<QStringList> started;
+  QStringList failing;
+};
+
+// The fakes wired into one Platform; without a driver given, the lab driver is missing.
+struct FakePlatform {
+  explicit FakePlatform(std::unique_ptr<S232> driver = std::make_unique<MissingS232>())
+      : labDriver(std::move(driver)) {}
+  FakePlatform(const FakePlatform&) = delete;  // platform refers to the members
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  ScriptedWaveInput waveInput;
+  std::unique_ptr<S232> labDriver;
+  RecordingMessageBoxes messages;
+  QueuedFileDialog fileDialog;
+  RecordingClipboard clipboard;
+  ScriptedEventPump events;
+  FixedRandom random;
+  Platform platform{waveInput, *labDriver, messages, fileDialog, clipboard, events, random};
+};
+
+// The main window at 96 dots per inch, so that its layout has the standard pixel sizes, on the
+// given sound cards and lab driver. The end of the program is counted instead of ending the
+// test program.
+struct TestWindow : FakePlatform {
+  explicit TestWindow(std::vector<ScriptedDevice> devices = {},
+                      std::unique_ptr<S232> driver = std::make_unique<MissingS232>())
+      : FakePlatform(std::move(driver)) {
+    waveInput.devices = std::move(devices);
+    base = std::make_unique<Base>(platform, 96);
+    base->SetEndProgram([this] { ++endings; });
+  }
+
+  std::unique_ptr<Base> base;
+  int endings = 0;
+};
+
+}  // namespace ui_fakes
