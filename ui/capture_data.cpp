@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "copy_pic.h"
+
 std::string CaptureCsv(const AnalyzerState& state, const std::string& windowType,
                        const SpectrumSource& source, std::time_t when) {
   SpectrumCsvInfo info;
@@ -37,7 +39,6 @@ bool SaveCaptureCsv(const QString& bmpPath, const std::string& csv, MessageBoxes
 
 void CopyPicAndDataToClipboard(const Surface& picture, const std::string& csv,
                                Clipboard& clipboard) {
-  const QImage copy = picture.Image().convertToFormat(QImage::Format_RGB32);
-  if (copy.isNull()) return;
-  clipboard.SetImageAndText(copy, csv);
+  const QImage copy = ClipboardImage(picture);
+  if (!copy.isNull()) clipboard.SetImageAndText(copy, csv);
 }

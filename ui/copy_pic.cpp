@@ -1,7 +1,10 @@
 #include "copy_pic.h"
 
+QImage ClipboardImage(const Surface& picture) {
+  return picture.Image().convertToFormat(QImage::Format_RGB32);
+}
+
 void CopyPicToClipboard(const Surface& picture, Clipboard& clipboard) {
-  const QImage copy = picture.Image().convertToFormat(QImage::Format_RGB32);
-  if (copy.isNull()) return;
-  clipboard.SetImage(copy);
+  const QImage copy = ClipboardImage(picture);
+  if (!copy.isNull()) clipboard.SetImage(copy);
 }
