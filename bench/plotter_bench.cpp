@@ -6,37 +6,21 @@
 #include <random>
 #include <vector>
 
-#include "axes.h"
 #include "bench_report.h"
+#include "plot_fixture.h"
 #include "plotter.h"
 
 namespace {
 
 constexpr int Spectra = 16;  // frames cycle through these, so every frame differs
 
-struct Plot {
-  AnalyzerState state;
-  Surface scope{511, 250}, scopeBuff{511, 250}, grid{512, 250}, axisLabel{535, 274},
-      xAxisBuff{512, 24};
-  PlotSurfaces surfaces{scope, scopeBuff, grid, axisLabel, xAxisBuff};
+struct Plot : PlotFixture {
   std::vector<std::vector<float>> free;
   int next = 0;
   int slices = 0;
 
   Plot() {
-    state.WindowSize = 1024;
-    state.SampleRate = 22050;
-    state.ScopeWidth = 511;
-    state.ScopeHeight = 250;
-    state.PlotLeft = 24;
-    state.FreeColor = 0xFF0000;
-    state.AvgColor = 0x0000FF;
-    state.YScale = -2.5f;
-    state.LastBin = 511;
-    AllocateBuffers(state);
-    grid.SetForeColor(0xC0C0C0);
-    XLabelwrite(state, surfaces);
-    YLabelwrite(state, surfaces, 10);
+    DrawGrid();
     std::mt19937 random(1);
     std::normal_distribution<float> noise(0, 6);
     for (int i = 0; i < Spectra; ++i) {

@@ -8,47 +8,12 @@
 
 #include "axes.h"
 #include "pixel_columns.h"
+#include "plot_fixture.h"
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF, GridGrey = 0xC0C0C0, Blue = 0xFF0000, Red = 0x0000FF;
-
-// The plot of the standard layout: 511 x 250 at N = 1024, the whole range shown.
-struct PlotFixture {
-  AnalyzerState state;
-  Surface scope{511, 250}, scopeBuff{511, 250}, grid{512, 250}, axisLabel{535, 274},
-      xAxisBuff{512, 24};
-  PlotSurfaces surfaces{scope, scopeBuff, grid, axisLabel, xAxisBuff};
-
-  explicit PlotFixture(int windowSize = 1024, int scopeWidth = 511) {
-    state.WindowSize = windowSize;
-    state.SampleRate = 22050;
-    state.ScopeWidth = scopeWidth;
-    state.ScopeHeight = 250;
-    state.PlotLeft = 24;
-    state.FreeColor = Blue;
-    state.AvgColor = Red;
-    AllocateBuffers(state);
-    scope.SetSize(scopeWidth, 250);
-    scopeBuff.SetSize(scopeWidth, 250);
-    grid.SetSize(windowSize / 2, 250);
-    xAxisBuff.SetSize(windowSize / 2, 24);
-    grid.SetForeColor(GridGrey);
-    SetVerticalScale(10);
-    SetView(0);
-  }
-  void SetVerticalScale(int v) {
-    state.YScale = static_cast<float>(state.ScopeHeight / (-10.0 * v));
-  }
-  void SetView(int firstBin) {
-    state.FirstBin = static_cast<int16_t>(firstBin);
-    state.LastBin = static_cast<int16_t>(firstBin + state.ScopeWidth);
-  }
-  void DrawGrid(int v = 10) {
-    XLabelwrite(state, surfaces);
-    YLabelwrite(state, surfaces, v);
-  }
-};
+constexpr uint32_t White = 0xFFFFFF, GridGrey = PlotFixture::GridGrey, Blue = PlotFixture::Blue,
+                   Red = PlotFixture::Red;
 
 // The frame drawn the plain way, one surface operation after another, as an oracle for the
 // plotter's shortcuts.
