@@ -9,12 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "base.h"
 #include "bench_report.h"
-#include "clipboard.h"
-#include "file_dialog.h"
-#include "message_boxes.h"
-#include "missing_s232.h"
+#include "fake_platform.h"
 #include "portaudio_wave_input.h"
 #include "qt_event_pump.h"
 #include "random_source.h"
@@ -23,25 +19,6 @@ namespace {
 
 constexpr int Rate = 44100;
 constexpr qint64 RunMilliseconds = 10'000;
-
-class PrintedMessages : public MessageBoxes {
- public:
-  int shown = 0;
-  void Show(const std::string& text, const std::string& title, MessageIcon) override {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    ++shown;
-  }
-};
-
-class NoFileDialog : public FileDialog {
- public:
-  QString AskOpen(QWidget*) override { return {}; }
-};
-
-class NoClipboard : public Clipboard {
- public:
-  void SetImage(const QImage&) override {}
-};
 
 // Qt's event processing once per slice; it notes when each slice ended and clicks Stop once
 // the run has lasted long enough.
@@ -65,15 +42,19 @@ class TimedStopPump : public EventPump {
 };
 
 // Slices per second of one run at FFT size n, between the ends of its first and last slices,
-// so that the stream's start-up does not count; 0 when the run failed.
-double LiveRate(Base& window, TimedStopPump& pump, PrintedMessages& messages, int n) {
+// so that the stream's start-up does not count; 0 when the run failed. The messages the run
+// would have shown go to stderr.
+double LiveRate(Base& window, TimedStopPump& pump, ui_fakes::RecordingMessageBoxes& messages,
+                int n) {
   window.CmbWindowSize->setCurrentText(QString::number(n));
   window.CmbSampleRate->setCurrentText(QString::number(Rate));
   pump.slices = 0;
-  const int messagesBefore = messages.shown;
+  messages.shown.clear();
   pump.timer.start();
   window.StartButton->click();
-  if (window.State.Running || messages.shown != messagesBefore || pump.slices < 2) return 0;
+  for (const auto& message : messages.shown)
+    std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
+  if (window.State.Running || !messages.shown.empty() || pump.slices < 2) return 0;
   return (pump.slices - 1) / (static_cast<double>(pump.lastSliceNs - pump.firstSliceNs) * 1e-9);
 }
 
@@ -83,9 +64,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   PortAudioWaveInput waveInput;
   MissingS232 labDriver;
-  PrintedMessages messages;
-  NoFileDialog fileDialog;
-  NoClipboard clipboard;
+  ui_fakes::RecordingMessageBoxes messages;
+  ui_fakes::QueuedFileDialog fileDialog;
+  ui_fakes::RecordingClipboard clipboard;
   TimedStopPump pump;
   StdRandomSource random;
   Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, pump, random};
