@@ -464,7 +464,14 @@ void Base::closeEvent(QCloseEvent* event) {
 bool Base::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
   const auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != this) return false;
+  if (widget == nullptr) return false;
+  // An open drop-down list is a window of its own, but its keys belong to this window too:
+  // the list closes, as it would when the focus leaves its box, and takes no key.
+  auto* const list = qobject_cast<QComboBox*>(widget->window()->parentWidget());
+  const bool inOpenList =
+      widget->window()->windowType() == Qt::Popup && list != nullptr && list->window() == this;
+  if (widget->window() != this && !inOpenList) return false;
+  if (inOpenList) list->hidePopup();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     KeyDown(key->key(), key->text(), key->nativeScanCode());

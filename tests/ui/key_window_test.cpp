@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
@@ -74,6 +75,21 @@ TEST_F(WindowKeys, EveryKeyIsSwallowedAndMovesTheFocusToThePlot) {
     EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
     EXPECT_EQ(base->focusWidget(), base->AxisLabelView) << key;
   }
+}
+
+TEST_F(WindowKeys, AnOpenListOfTheWindowIsNotOperatedByKeysEither) {
+  for (int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Return}) {
+    base->CmbWindowType->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    PressKey(base->CmbWindowType->view(), key);
+    PressKey(base->CmbWindowType->view(), Qt::Key_Return, "\r");
+    EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
+    EXPECT_EQ(base->focusWidget(), base->AxisLabelView) << key;
+  }
+  base->DevicesBox->showPopup();
+  PressKey(base->DevicesBox->view(), Qt::Key_A, "a");
+  EXPECT_TRUE(base->State.LongTermAvg) << "the key's command runs";
 }
 
 TEST_F(WindowKeys, SlashEndsTheProgramByItsCharacterOrTheUsKey) {
