@@ -1,6 +1,7 @@
 #include "frm_channels.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,10 @@ FrmChannels::FrmChannels(int16_t& channel, QWidget* mainWindow, QWidget* slider,
   setObjectName(QStringLiteral("FrmChannels"));
   setWindowTitle(QStringLiteral("Kestrava Input"));
   setModal(false);
+  // The twip layout needs the main window's narrow face, which a dialog window does not inherit.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(7);
+  setFont(font);
   setFixedSize(Px(5775), Px(1050));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, DialogGrey);

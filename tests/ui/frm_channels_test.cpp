@@ -72,6 +72,12 @@ TEST_F(FrmChannelsTest, LayoutIsTheTwipLayoutAt96Dpi) {
   EXPECT_EQ(dialog.OptCh2->text(), "Channel 2 (right)");
 }
 
+TEST_F(FrmChannelsTest, CaptionsFitTheirPlaces) {
+  for (const QRadioButton* option : {dialog.OptCh1, dialog.OptCh2})
+    EXPECT_LE(option->sizeHint().width(), option->width()) << option->text().toStdString();
+  EXPECT_LE(dialog.Label1->heightForWidth(dialog.Label1->width()), dialog.Label1->height());
+}
+
 TEST_F(FrmChannelsTest, PlacedOnceAboveTheMainWindow) {
   dialog.Ask();
   const QPoint first = dialog.frameGeometry().topLeft();
