@@ -179,8 +179,13 @@ class Base : public QWidget {
   void FillAnalysisLists();
   void RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode);
   void ToggleCheckBox(QCheckBox* box);
+  template <typename Command>
+  void RunFileAnalysis(Command command);
 
   Platform& m_platform;
   double m_dotsPerInch;
   std::function<void()> m_endProgram;
+  // A batch is on the stack from its first file to its end, also after a Cancel while its
+  // remaining files wind down; FileRunning is already false then.
+  bool m_fileBatchOnStack = false;
 };

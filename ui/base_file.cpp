@@ -5,19 +5,30 @@
 #include "base_file_host.h"
 #include "file_analysis.h"
 
-void Base::OnCmdFileClick() {
+template <typename Command>
+void Base::RunFileAnalysis(Command command) {
+  const bool outer = m_fileBatchOnStack;
+  m_fileBatchOnStack = true;
   BaseFileHost host(*this);
-  FileAnalysis(State, host).FileCommand();
+  FileAnalysis analysis(State, host);
+  command(analysis);
+  m_fileBatchOnStack = outer;
+}
+
+void Base::OnCmdFileClick() {
+  // A cancelled batch still winding down: the button reads "Cancel" and has nothing left to do.
+  if (m_fileBatchOnStack && !State.FileRunning) return;
+  RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileCommand(); });
 }
 
 void Base::OnFileKey() {
-  BaseFileHost host(*this);
-  FileAnalysis(State, host).FileKey();
+  if (m_fileBatchOnStack) return;
+  RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileKey(); });
 }
 
 void Base::OnFilesDropped(const QStringList& paths) {
   // Only a drop that starts a batch names the source.
-  if (State.FileRunning || State.Running || paths.isEmpty()) return;
+  if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
   std::vector<std::string> entries;
   SpectrumSource source{{}, {}, AmplitudeScale::File};
   for (const QString& path : paths) {
@@ -25,6 +36,5 @@ void Base::OnFilesDropped(const QStringList& paths) {
     if (!QFileInfo(path).isDir()) source.files.push_back(entries.back());
   }
   LastSource = std::move(source);
-  BaseFileHost host(*this);
-  FileAnalysis(State, host).Drop(entries);
+  RunFileAnalysis([&entries](FileAnalysis& analysis) { analysis.Drop(entries); });
 }

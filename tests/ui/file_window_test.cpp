@@ -208,5 +208,32 @@ TEST_F(FileWindowTest, StereoChooserIsAskedModelessAndKeepsItsAnswer) {
   ExpectIdle();
 }
 
+TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
+  std::vector<int16_t> frames(2 * (N + 5), 100);
+  const QString stereo = Wav("stereo.wav", 22050, 2, frames);
+  const QString other = Mono("other.wav", 2 * N);
+  window.fileDialog.answers = {other};
+  int triedWhileWaiting = 0;
+  window.events.script = [&](int pass) {
+    if (pass == 1) base.CmdFile->click();  // Cancel during the first file
+    FrmChannels* chooser = Chooser();
+    if (chooser == nullptr || !chooser->isVisible()) return;
+    // The second file is still being tested; every way to start an analysis is refused.
+    ++triedWhileWaiting;
+    EXPECT_EQ(base.CmdFile->text(), "Cancel");
+    base.CmdFile->click();
+    QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+    QApplication::sendEvent(&base, &w);
+    Drop({other});
+    chooser->CancelButton->click();
+  };
+  Drop({Mono("long.wav", 6 * N), stereo});
+  EXPECT_EQ(triedWhileWaiting, 1);
+  EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no file was asked for";
+  EXPECT_EQ(base.State.SliceCount, 2) << "only the first slice of the first file";
+  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  ExpectIdle();
+}
+
 }  // namespace
 }  // namespace file_window_test
