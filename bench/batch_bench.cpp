@@ -17,8 +17,8 @@
 #include "analyze_console_host.h"
 #include "analyze_jobs.h"
 #include "analyze_program.h"
+#include "analyze_slice.h"
 #include "bench_report.h"
-#include "slice_spectrum.h"
 
 namespace {
 

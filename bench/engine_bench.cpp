@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analyze_slice.h"
 #include "analyzer_state.h"
 #include "bench_report.h"
-#include "slice_spectrum.h"
 #include "window_functions.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 
 namespace {
 

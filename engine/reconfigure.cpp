@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <limits>
 
+#include "analyze_slice.h"
 #include "file_checks.h"
 #include "rate_timer.h"
-#include "slice_spectrum.h"
 #include "sound_file_reader.h"
 #include "window_functions.h"
 

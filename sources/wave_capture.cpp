@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "analyze_slice.h"
 #include "rate_timer.h"
-#include "slice_spectrum.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis_csv.h"
 #include "analyzer_state.h"
-#include "spectrum_csv.h"
 
 struct AnalyzeSettings {
   int fftSize = 1024;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "analyze_picture.h"
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 #include "window_functions.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "analysis_csv.h"
 #include "analyzer_state.h"
 #include "platform.h"
 #include "plot_surfaces.h"
-#include "spectrum_csv.h"
 #include "surface.h"
 
 class QCheckBox;

@@ -5,10 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include "analysis_csv.h"
 #include "analyzer_state.h"
 #include "clipboard.h"
 #include "message_boxes.h"
-#include "spectrum_csv.h"
 #include "surface.h"
 
 // Name and version as the CSV header gives them.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 
 namespace {
 

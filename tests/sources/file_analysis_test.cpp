@@ -8,8 +8,8 @@
 #include <numbers>
 #include <random>
 
+#include "analyze_slice.h"
 #include "recording_file_host.h"
-#include "slice_spectrum.h"
 #include "wav_fixtures.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analyze_slice.h"
 #include "analyzer_state.h"
-#include "slice_spectrum.h"
 #include "window_functions.h"
 
 inline AnalyzerState LiveState(int n, int sampleRate) {

@@ -1,6 +1,6 @@
 #include "recording_file_host.h"
 
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 #include "window_functions.h"
 
 void RecordingFileHost::Prepare(AnalyzerState& state, int windowSize, int sampleRate,

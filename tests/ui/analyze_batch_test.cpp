@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "analyze_console_host.h"
+#include "analyze_slice.h"
 #include "analyze_test_files.h"
-#include "slice_spectrum.h"
 #include "window_functions.h"
 
 using analyze_test::Interleave;

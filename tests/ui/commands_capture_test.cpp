@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analyze_slice.h"
 #include "fake_platform.h"
-#include "slice_spectrum.h"
 
 namespace {
 

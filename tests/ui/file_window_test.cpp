@@ -18,10 +18,10 @@
 #include <array>
 #include <cmath>
 
+#include "analyze_slice.h"
 #include "fake_platform.h"
 #include "frm_channels.h"
 #include "gauge_widget.h"
-#include "slice_spectrum.h"
 #include "surface_view.h"
 
 namespace file_window_test {

@@ -1,4 +1,4 @@
-#include "spectrum_csv.h"
+#include "analysis_csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 
 #include <gtest/gtest.h>
 

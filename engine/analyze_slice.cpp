@@ -1,4 +1,4 @@
-#include "slice_spectrum.h"
+#include "analyze_slice.h"
 
 #include "decibel_levels.h"
 #include "fft_lib.h"
