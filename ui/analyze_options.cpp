@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -34,6 +35,16 @@ std::string Joined(const auto& items) {
   return out;
 }
 
+// The window list's spelling of name, which may come in any letter case.
+std::optional<std::string> ListedWindowName(std::string_view name) {
+  const auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  for (const auto& listed : WindowTypeNames())
+    if (std::ranges::equal(listed, name, {}, lower, lower)) return listed;
+  return std::nullopt;
+}
+
 bool IsFolderPath(const std::string& path) { return !path.empty() && path.back() == '/'; }
 
 // Applies one option's value; returns an error line, or nothing when the value is good.
@@ -45,9 +56,10 @@ std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
       return "invalid FFT size '" + value + "': must be one of " + Joined(FftSizes);
     options.fftSize = *size;
   } else if (name == "--window") {
-    if (!WindowTypeFromName(value))
+    const auto listed = ListedWindowName(value);
+    if (!listed)
       return "invalid window '" + value + "': must be one of " + Joined(WindowTypeNames());
-    options.windowType = value;
+    options.windowType = *listed;
   } else if (name == "--channel") {
     const auto channel = WholeNumber(value);
     if (channel != 1 && channel != 2) return "invalid channel '" + value + "': must be 1 or 2";
@@ -92,10 +104,13 @@ std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
 std::span<const int> AnalyzeFftSizes() { return FftSizes; }
 
 AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args) {
+  bool versionAsked = false;
   for (const auto& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") return AnalyzeHelpRequest{};
+    versionAsked = versionAsked || arg == "--version";
   }
+  if (versionAsked) return AnalyzeVersionRequest{};
   AnalyzeOptions options;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -143,7 +158,7 @@ digits for the newest slice, 17 for the average).
 Options:
   --fft N          FFT size, one of 1024, 2048, 4096, 8192, 16384 (default 1024)
   --window NAME    window type, one of Hanning, Hamming, Boxcar, Bartlett, Blackman,
-                   Harris-Nuttall, Gaussian, Poisson; letter case counts (default Hanning)
+                   Harris-Nuttall, Gaussian, Poisson, in any letter case (default Hanning)
   --channel 1|2    channel of stereo files, 1 left, 2 right; without it a stereo file is
                    refused and skipped
   --csv OUT        write the CSV to the file OUT instead of standard output
@@ -154,6 +169,7 @@ Options:
                    (NAME_2.csv and so on when names repeat); without --jobs all files are
                    one batch with one average
   -h, --help       show this text
+  --version        show the program's name and version
   --               end of options; later arguments are files even if they begin with '-'
 
 A file that cannot be read or fails a check is reported on standard error, one line with its

@@ -11,7 +11,7 @@
 
 struct AnalyzeOptions {
   int fftSize = 1024;                  // one of the window's FFT sizes
-  std::string windowType = "Hanning";  // one of the window's window types, exact letter case
+  std::string windowType = "Hanning";  // one of the window's window types, spelt as its list has it
   int channel = 0;                     // 1 left, 2 right; 0 when not given (stereo is an error)
   std::string csvPath;                 // empty: standard output; with jobs > 0, a folder
   std::string pngPath;                 // empty: no picture
@@ -20,15 +20,18 @@ struct AnalyzeOptions {
 };
 
 struct AnalyzeHelpRequest {};
+struct AnalyzeVersionRequest {};
 
 // An argument the program cannot run with; message is one line without the program name.
 struct AnalyzeUsageError {
   std::string message;
 };
 
-using AnalyzeArguments = std::variant<AnalyzeOptions, AnalyzeHelpRequest, AnalyzeUsageError>;
+using AnalyzeArguments =
+    std::variant<AnalyzeOptions, AnalyzeHelpRequest, AnalyzeVersionRequest, AnalyzeUsageError>;
 
-// args excludes the program name. --help (or -h) anywhere wins over every other argument.
+// args excludes the program name. --help (or -h) anywhere wins over every other argument,
+// then --version.
 AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args);
 
 // The full --help text, ending in a newline.

@@ -28,12 +28,11 @@
 #include "surface_view.h"
 #include "trace_colours.h"
 #include "view_range.h"
+#include "version.h"
 #include "window_functions.h"
 
 namespace {
 
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 80;
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t WindowGrey = 0x808080;
 constexpr uint32_t LightGrey = 0xE0E0E0;

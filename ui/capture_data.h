@@ -10,9 +10,10 @@
 #include "clipboard.h"
 #include "message_boxes.h"
 #include "surface.h"
+#include "version.h"
 
 // Name and version as the CSV header gives them.
-inline constexpr char CaptureProgramName[] = "Kestrava 1.80";
+inline constexpr const char* CaptureProgramName = ProgramNameAndVersion;
 
 // The CSV of the state as the plot shows it: every bin, the count the plot shows beside
 // "Slices:", the window type named, and the source that fed the levels.

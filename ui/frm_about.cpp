@@ -7,12 +7,11 @@
 #include <QScreen>
 
 #include "filled_shape.h"
+#include "version.h"
 
 namespace {
 
 constexpr char AppTitle[] = "Kestrava";
-constexpr int VersionMajor = 1;
-constexpr int VersionMinor = 80;
 constexpr uint32_t BackGrey = 0x808080;
 
 // A small window with a title bar and three coloured shapes in it.

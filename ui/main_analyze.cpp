@@ -8,6 +8,7 @@
 
 #include "analyze_options.h"
 #include "analyze_program.h"
+#include "version.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   const AnalyzeArguments parsed = ParseAnalyzeArguments(args);
   if (std::holds_alternative<AnalyzeHelpRequest>(parsed)) {
     std::cout << AnalyzeHelpText();
+    return ExitAllAnalysed;
+  }
+  if (std::holds_alternative<AnalyzeVersionRequest>(parsed)) {
+    std::cout << ProgramNameAndVersion << '\n';
     return ExitAllAnalysed;
   }
   if (const auto* error = std::get_if<AnalyzeUsageError>(&parsed)) {

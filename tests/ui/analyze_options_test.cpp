@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "analyze_program.h"
+#include "analyze_test_files.h"
 #include "window_functions.h"
 
 namespace {
@@ -52,6 +56,36 @@ TEST(ParseAnalyzeArguments, AcceptsEveryListedSizeAndWindow) {
     EXPECT_TRUE(std::holds_alternative<AnalyzeOptions>(Parse({"--window", name, "a.wav"}))) << name;
 }
 
+TEST(ParseAnalyzeArguments, WindowNamesInAnyLetterCaseTakeTheListsSpelling) {
+  struct Case {
+    std::string given, listed;
+  };
+  const std::vector<Case> cases = {{"blackman", "Blackman"},
+                                   {"HARRIS-NUTTALL", "Harris-Nuttall"},
+                                   {"hAnNiNg", "Hanning"},
+                                   {"Poisson", "Poisson"}};
+  for (const auto& c : cases) {
+    const auto parsed = Parse({"--window=" + c.given, "a.wav"});
+    ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+    EXPECT_EQ(std::get<AnalyzeOptions>(parsed).windowType, c.listed);
+  }
+}
+
+TEST(ParseAnalyzeArguments, WindowNameInLowerCaseAnalysesAndNamesTheListedWindow) {
+  analyze_test::TestFolder folder;
+  const std::string file =
+      analyze_test::WriteWav(folder.Path("a.wav"), 22050, 1, analyze_test::Signal(3000, 40, 1));
+  const auto csvFor = [&](const std::string& window) {
+    const auto parsed = Parse({"--window", window, file});
+    std::ostringstream out, errors;
+    EXPECT_EQ(RunAnalyze(std::get<AnalyzeOptions>(parsed), out, errors, 0), ExitAllAnalysed);
+    return out.str();
+  };
+  const std::string csv = csvFor("blackman");
+  EXPECT_NE(csv.find("\n# window: Blackman\n"), std::string::npos);
+  EXPECT_EQ(csv, csvFor("Blackman"));
+}
+
 TEST(ParseAnalyzeArguments, JobsWriteIntoAFolder) {
   const auto parsed = Parse({"--jobs", "8", "--csv", "out/", "a.wav", "b.wav"});
   ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
@@ -63,6 +97,16 @@ TEST(ParseAnalyzeArguments, HelpWinsOverEverythingBeforeTheEndOfOptions) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"-h"}, {"--bogus", "--help"}, {"--fft", "7", "a.wav", "-h"}})
     EXPECT_TRUE(std::holds_alternative<AnalyzeHelpRequest>(Parse(args))) << args.front();
+}
+
+TEST(ParseAnalyzeArguments, VersionWinsOverAllButHelp) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"--bogus", "--version"}, {"a.wav", "--fft", "7", "--version"}})
+    EXPECT_TRUE(std::holds_alternative<AnalyzeVersionRequest>(Parse(args))) << args.front();
+  EXPECT_TRUE(std::holds_alternative<AnalyzeHelpRequest>(Parse({"--version", "--help"})));
+  const auto afterEnd = Parse({"--", "--version"});
+  ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(afterEnd)) << ErrorOf(afterEnd);
+  EXPECT_EQ(std::get<AnalyzeOptions>(afterEnd).files, std::vector<std::string>{"--version"});
 }
 
 TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
@@ -79,8 +123,8 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
        "invalid FFT size '1000': must be one of 1024, 2048, 4096, 8192, 16384"},
       {{"--fft", "1024k", "a.wav"},
        "invalid FFT size '1024k': must be one of 1024, 2048, 4096, 8192, 16384"},
-      {{"--window", "hanning", "a.wav"},
-       "invalid window 'hanning': must be one of Hanning, Hamming, Boxcar, Bartlett, Blackman, "
+      {{"--window", "hann", "a.wav"},
+       "invalid window 'hann': must be one of Hanning, Hamming, Boxcar, Bartlett, Blackman, "
        "Harris-Nuttall, Gaussian, Poisson"},
       {{"--channel", "3", "a.wav"}, "invalid channel '3': must be 1 or 2"},
       {{"--channel", "left", "a.wav"}, "invalid channel 'left': must be 1 or 2"},
@@ -101,6 +145,6 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
 TEST(AnalyzeHelpText, DocumentsEveryOption) {
   const std::string help = AnalyzeHelpText();
   for (const char* option : {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--help",
-                             "Harris-Nuttall", "16384", "Exit status"})
+                             "--version", "Harris-Nuttall", "16384", "Exit status"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
