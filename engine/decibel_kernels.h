@@ -7,8 +7,7 @@
 // contracts.
 struct DecibelKernels {
   const char* name;
-  void (*levels)(const float* re, const float* im, int count, double scaleSquared,
-                 float* levelsDb);
+  void (*levels)(const float* re, const float* im, int count, double scaleSquared, float* levelsDb);
   // The same levels from count interleaved (re, im) pairs.
   void (*pairLevels)(const float* pairs, int count, double scaleSquared, float* levelsDb);
   void (*average)(const float* levelsDb, int count, double weight, double* average);

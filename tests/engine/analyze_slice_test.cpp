@@ -85,9 +85,8 @@ TEST(TransformWindowedSlice, SameBitsAsTheGeneralTransformForEverySizeAndWindow)
           if (length != n) ComputeWindow(s, window, length);
           for (int i = 0; i < n; ++i) {
             const double tone = 20000 * std::sin(0.37 * i * (slice + 1));
-            s.Windowed[i] = i < length
-                                ? static_cast<int16_t>(tone + noise(random)) * s.WindowCoef[i]
-                                : 0.0f;
+            s.Windowed[i] =
+                i < length ? static_cast<int16_t>(tone + noise(random)) * s.WindowCoef[i] : 0.0f;
           }
           fft_float(n, 0, s.Windowed.data(), s.ImagIn.data(), re.data(), im.data());
           ScaledLevelsDb(re.data(), im.data(), n / 2, scale, re.data());

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdint>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -133,8 +133,7 @@ TEST(RealHalfSpectrum, SameBitsAsFftFloatWithAZeroImaginaryInput) {
       for (int k = 0; k <= n / 2; ++k) {
         ASSERT_EQ(std::bit_cast<uint32_t>(pairs[2 * k]), std::bit_cast<uint32_t>(general.re[k]))
             << "N = " << n << ", re, k = " << k;
-        ASSERT_EQ(std::bit_cast<uint32_t>(pairs[2 * k + 1]),
-                  std::bit_cast<uint32_t>(general.im[k]))
+        ASSERT_EQ(std::bit_cast<uint32_t>(pairs[2 * k + 1]), std::bit_cast<uint32_t>(general.im[k]))
             << "N = " << n << ", im, k = " << k;
       }
       EXPECT_TRUE(std::equal(before.begin(), before.end(), input)) << "N = " << n;
