@@ -1,13 +1,21 @@
 // Headless batch analysis: slices per second of one long file on one job, and the speed-up of
-// independent files on as many jobs as the machine has cores.
+// independent files on as many jobs as the machine has cores; beside them what the same parts
+// reach in the tightest loop, on one core and on all.
+#include <fcntl.h>
+#include <fftw3.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +27,8 @@
 #include "analyze_program.h"
 #include "analyze_slice.h"
 #include "bench_report.h"
+#include "decibel_levels.h"
+#include "window_functions.h"
 
 namespace {
 
@@ -69,6 +79,131 @@ void SliceRate(const std::filesystem::path& folder) {
   bench::Report("batch_analysis_1024", slices / seconds, "slices/s");
 }
 
+// The floor loop: window, real-input FFTW plan, dB pass and average over whole slices of
+// N = 1024 samples, with nothing else: no checks, no host, no output. Plan it on one thread at
+// a time (FFTW's planner is not thread-safe), then run it anywhere.
+class FloorSlices {
+ public:
+  static constexpr int N = 1024;
+
+  FloorSlices()
+      : m_window(WindowCoefficients(WindowType::Hanning, N)),
+        m_windowed(fftwf_alloc_real(N)),
+        m_spectrum(fftwf_alloc_complex(N / 2 + 1)),
+        m_plan(fftwf_plan_dft_r2c_1d(N, m_windowed, m_spectrum, FFTW_ESTIMATE)),
+        m_levels(N / 2),
+        m_average(N / 2, EmptyLevelDb) {}
+  FloorSlices(const FloorSlices&) = delete;
+  FloorSlices& operator=(const FloorSlices&) = delete;
+  ~FloorSlices() {
+    fftwf_destroy_plan(m_plan);
+    fftwf_free(m_spectrum);
+    fftwf_free(m_windowed);
+  }
+
+  void Run(const int16_t* samples, size_t slices) {
+    const float* window = m_window->data();
+    const float scale = FileAmpScale(N);
+    for (size_t s = 0; s < slices; ++s, samples += N) {
+      for (int i = 0; i < N; ++i) m_windowed[i] = samples[i] * window[i];
+      fftwf_execute(m_plan);
+      ScaledLevelsDbFromPairs(m_spectrum[0], N / 2, scale, m_levels.data());
+      FoldIntoAverage(m_levels.data(), N / 2, m_count++, m_average.data());
+    }
+  }
+
+ private:
+  std::shared_ptr<const std::vector<float>> m_window;
+  float* m_windowed;
+  fftwf_complex* m_spectrum;
+  fftwf_plan m_plan;
+  std::vector<float> m_levels;
+  std::vector<double> m_average;
+  int m_count = 1;
+};
+
+// The setup is checked, so that a missing file cannot pass for a fast one; the loops are not.
+void Require(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "batch_bench: %s: %s\n", what.c_str(), std::strerror(errno));
+  std::exit(1);
+}
+
+// Where the samples of a WAV file begin: the payload of its "data" chunk.
+off_t DataOffset(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(12);
+  char chunk[8];
+  while (file.read(chunk, 8)) {
+    uint32_t size;
+    std::memcpy(&size, chunk + 4, 4);
+    if (std::memcmp(chunk, "data", 4) == 0) return file.tellg();
+    file.seekg(size + (size & 1), std::ios::cur);
+  }
+  return -1;
+}
+
+// One pass over the file's bytes, read in blocks that stay in the cache, every whole slice
+// through the floor loop. Returns the slices done.
+size_t FloorPass(const std::string& path, off_t dataOffset) {
+  constexpr size_t SlicesPerBlock = 128;
+  std::vector<int16_t> block(SlicesPerBlock * FloorSlices::N);
+  FloorSlices floor;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  Require(fd >= 0 && ::lseek(fd, dataOffset, SEEK_SET) == dataOffset, "cannot read " + path);
+  size_t slices = 0;
+  ssize_t got;
+  while ((got = ::read(fd, block.data(), block.size() * sizeof(int16_t))) > 0) {
+    const size_t whole = static_cast<size_t>(got) / (FloorSlices::N * sizeof(int16_t));
+    floor.Run(block.data(), whole);
+    slices += whole;
+  }
+  ::close(fd);
+  return slices;
+}
+
+const std::string& HourFile(const std::filesystem::path& folder) {
+  static const std::string path = WriteSpeechLikeFile(folder / "one-hour.wav", 3600);
+  return path;
+}
+
+void FloorRate(const std::filesystem::path& folder) {
+  const std::string& path = HourFile(folder);
+  const off_t offset = DataOffset(path);
+  Require(offset > 0, "no data chunk in " + path);
+  Require(FloorPass(path, offset) == static_cast<size_t>(Rate) * 3600 / FloorSlices::N,
+          "short read of " + path);  // and the file is in the page cache
+  size_t slices = 0;
+  const double seconds = BestOf(5, [&] { slices = FloorPass(path, offset); });
+  bench::Report("batch_floor_1024", static_cast<double>(slices) / seconds, "slices/s");
+}
+
+// K = cores independent copies of the floor loop, each over the whole hour held in memory,
+// against one copy: what this machine's cores give at all.
+void ParallelCeiling(const std::filesystem::path& folder) {
+  const std::string& path = HourFile(folder);
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(DataOffset(path));
+  std::vector<int16_t> samples(static_cast<size_t>(Rate) * 3600);
+  Require(bool(file.read(reinterpret_cast<char*>(samples.data()),
+                         static_cast<std::streamsize>(samples.size() * sizeof(int16_t)))),
+          "cannot read " + path);
+  const size_t slices = samples.size() / FloorSlices::N;
+  const auto copies = [&](int count) {
+    std::vector<std::unique_ptr<FloorSlices>> loops;
+    for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<FloorSlices>());
+    return BestOf(3, [&] {
+      std::vector<std::thread> threads;
+      for (auto& loop : loops)
+        threads.emplace_back([&samples, slices, &loop] { loop->Run(samples.data(), slices); });
+      for (auto& thread : threads) thread.join();
+    });
+  };
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const double one = copies(1);
+  bench::Report("parallel_ceiling", cores * one / copies(cores), "x");
+}
+
 void JobsSpeedUp(const std::filesystem::path& folder) {
   const std::string minute = WriteSpeechLikeFile(folder / "minute.wav", 60);
   AnalyzeOptions options;
@@ -114,7 +249,9 @@ int main() {
                       ("kestrava-batch-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   SliceRate(folder);
+  FloorRate(folder);
   JobsSpeedUp(folder);
+  ParallelCeiling(folder);
   MachineCeiling();
   std::filesystem::remove_all(folder);
 }

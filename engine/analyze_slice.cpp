@@ -14,8 +14,10 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage) {
 
 void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
   const int n = state.WindowSize;
-  float* realOut = state.RealOut.data();
-  fft_float(n, 0, state.Windowed.data(), state.ImagIn.data(), realOut, state.ImagOut.data());
-  ScaledLevelsDb(realOut, state.ImagOut.data(), n / 2, state.AmpScale, realOut);
-  if (updateAverage) FoldIntoAverage(realOut, n / 2, state.SliceCount, state.AvgSpectrum.data());
+  // ImagIn is zero by construction, so the real-input transform serves, and the levels are
+  // read straight from its bins.
+  float* levels = state.RealOut.data();
+  ScaledLevelsDbFromPairs(RealHalfSpectrum(n, state.Windowed.data()), n / 2, state.AmpScale,
+                          levels);
+  if (updateAverage) FoldIntoAverage(levels, n / 2, state.SliceCount, state.AvgSpectrum.data());
 }

@@ -18,5 +18,8 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage);
 // For sources that window while reading (file analysis, lab input): transforms Windowed, writes
 // bins 0 .. N/2 - 1 of RealOut as 20 log10(|X| * AmpScale) dB, floored at FloorDb, and, when
 // updateAverage, folds them into AvgSpectrum as (level + SliceCount * avg) / (SliceCount + 1).
-// RealOut(N/2 .. N - 1) keeps the raw transform output. SliceCount is not changed.
+// The levels are the bits fft_float(N, 0, Windowed, ImagIn, ...) and ScaledLevelsDb would give,
+// but the transform runs on the real input alone: RealOut(N/2 .. N - 1) and ImagOut are not
+// written and keep what AllocateBuffers put there; nothing reads them. SliceCount is not
+// changed.
 void TransformWindowedSlice(AnalyzerState& state, bool updateAverage);

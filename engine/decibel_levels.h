@@ -1,10 +1,14 @@
 #pragma once
-// The per-bin passes after the transform, vectorised with a run-time choice of instruction set.
+// The per-bin passes after the transform, vectorised where the CPU allows (decibel_kernels.h).
 
 // levelsDb[i] = 8.685889 * ln(|re[i] + j im[i]| * ampScale) as single, computed in double, or
 // FloorDb when the scaled magnitude is 0; never below FloorDb. levelsDb may be re (in place).
 // Each level is within one single-precision step of the direct sqrt-and-log computation.
 void ScaledLevelsDb(const float* re, const float* im, int count, float ampScale, float* levelsDb);
+
+// The same levels, to the bit, from count interleaved (re, im) pairs, the layout of a
+// real-input transform's output. levelsDb must not overlap pairs.
+void ScaledLevelsDbFromPairs(const float* pairs, int count, float ampScale, float* levelsDb);
 
 // average[i] = (levelsDb[i] + sliceCount * average[i]) / (sliceCount + 1), in double.
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average);

@@ -23,6 +23,10 @@ void StartRateTimer(AnalyzerState& state) {
 
 std::string ShowSliceRate(AnalyzerState& state, char decimalPoint) {
   state.TimerEnd = ReadTicks();
+  return SliceRateCaption(state, decimalPoint);
+}
+
+std::string SliceRateCaption(const AnalyzerState& state, char decimalPoint) {
   const double seconds =
       static_cast<double>(state.TimerEnd - state.TimerStart - state.TimerOverhead) /
       static_cast<double>(state.TimerFrequency);

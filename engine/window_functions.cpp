@@ -1,6 +1,9 @@
 #include "window_functions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 
 namespace {
 
@@ -33,7 +36,59 @@ double Coefficient(WindowType type, int i, int length) {
   return 0.0;
 }
 
+std::vector<float> Compute(WindowType type, int length) {
+  std::vector<float> coefficients(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i)
+    coefficients[static_cast<size_t>(i)] = static_cast<float>(Coefficient(type, i, length));
+  return coefficients;
+}
+
+// The five FFT sizes of all eight types fit, with room for the short last slices of a batch.
+class WindowCache {
+ public:
+  std::shared_ptr<const std::vector<float>> Get(WindowType type, int length) {
+    if (auto found = Find(type, length)) return found;
+    auto computed = std::make_shared<const std::vector<float>>(Compute(type, length));
+    std::lock_guard lock(m_mutex);
+    // Another thread may have computed the same window meanwhile; its copy serves.
+    if (auto found = FindLocked(type, length)) return found;
+    m_entries.push_front({type, length, computed});
+    if (m_entries.size() > MaxEntries) m_entries.pop_back();
+    return computed;
+  }
+
+ private:
+  struct Entry {
+    WindowType type;
+    int length;
+    std::shared_ptr<const std::vector<float>> coefficients;
+  };
+
+  std::shared_ptr<const std::vector<float>> Find(WindowType type, int length) {
+    std::lock_guard lock(m_mutex);
+    return FindLocked(type, length);
+  }
+
+  std::shared_ptr<const std::vector<float>> FindLocked(WindowType type, int length) {
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+      return e.type == type && e.length == length;
+    });
+    if (found == m_entries.end()) return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, found);
+    return found->coefficients;
+  }
+
+  static constexpr size_t MaxEntries = 48;
+  std::mutex m_mutex;
+  std::list<Entry> m_entries;  // the most recently used first
+};
+
 }  // namespace
+
+std::shared_ptr<const std::vector<float>> WindowCoefficients(WindowType type, int length) {
+  static WindowCache cache;
+  return cache.Get(type, length);
+}
 
 const std::vector<std::string>& WindowTypeNames() {
   static const std::vector<std::string> names = {"Hanning",  "Hamming",  "Boxcar",
@@ -50,9 +105,11 @@ std::optional<WindowType> WindowTypeFromName(std::string_view name) {
 }
 
 void ComputeWindow(AnalyzerState& state, std::string_view typeName, int length) {
-  state.WindowCoef.assign(static_cast<size_t>(length), 0.0f);
   const auto type = WindowTypeFromName(typeName);
-  if (!type) return;
-  for (int i = 0; i < length; ++i)
-    state.WindowCoef[static_cast<size_t>(i)] = static_cast<float>(Coefficient(*type, i, length));
+  if (!type) {
+    state.WindowCoef.assign(static_cast<size_t>(length), 0.0f);
+    return;
+  }
+  const auto coefficients = WindowCoefficients(*type, length);
+  state.WindowCoef.assign(coefficients->begin(), coefficients->end());
 }

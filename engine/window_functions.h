@@ -2,6 +2,7 @@
 // Window functions applied to every slice before the transform.
 // All windows are periodic: cosines divide by L, distances are measured from L/2, so
 // w(L/2) = 1 for even L and w(L - 1) differs from w(0). Coefficients are not normalised.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ std::optional<WindowType> WindowTypeFromName(std::string_view name);
 // The eight list texts in list order.
 const std::vector<std::string>& WindowTypeNames();
 
-// Reallocates WindowCoef to `length` (>= 1) coefficients of the named type, each computed in
-// double and stored as single; an unknown name leaves every coefficient 0. Touches no other field.
+// `length` (>= 1) coefficients of the type, each computed in double and stored as single. They
+// are computed once per type and length and then shared; the cache holds the windows of the
+// last 48 types and lengths asked for. Safe to call from any thread.
+std::shared_ptr<const std::vector<float>> WindowCoefficients(WindowType type, int length);
+
+// Reallocates WindowCoef to `length` (>= 1) coefficients of the named type (a copy of
+// WindowCoefficients); an unknown name leaves every coefficient 0. Touches no other field.
 void ComputeWindow(AnalyzerState& state, std::string_view typeName, int length);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <random>
 
+#include "decibel_levels.h"
 #include "fft_lib.h"
 #include "window_functions.h"
 
@@ -49,14 +52,58 @@ TEST(AnalyzeSlice, AllZeroSliceGivesTheFloorInEveryBin) {
   for (int i = 0; i < 512; ++i) ASSERT_EQ(s.RealOut[i], FloorDb) << "bin " << i;
 }
 
-TEST(AnalyzeSlice, LeavesTheUpperHalfOfRealOutAsTheRawTransform) {
+// The levels come from the real-input transform; the elements past the analysed bins are
+// never written, so they keep the values of the allocation.
+TEST(AnalyzeSlice, WritesOnlyTheAnalysedBins) {
   auto s = StateFor(1024, "Hamming", LiveAmpScale(1024));
   FillCosine(s, 37, 9000);
   AnalyzeSlice(s, true);
-  std::vector<float> re(1024), im(1024);
-  fft_float(1024, 0, s.Windowed.data(), s.ImagIn.data(), re.data(), im.data());
-  for (int i = 512; i < 1024; ++i) ASSERT_EQ(s.RealOut[i], re[i]) << "element " << i;
-  EXPECT_NE(s.RealOut[1024 - 37], s.RealOut[37]) << "lower half is in dB";
+  EXPECT_NEAR(s.RealOut[37], 20 * std::log10(9000 * 0.54 / 3276.8), 0.05);
+  for (int i = 512; i < 1024; ++i) {
+    ASSERT_EQ(s.RealOut[i], EmptyLevelDb) << "element " << i;
+    ASSERT_EQ(s.AvgSpectrum[i], EmptyLevelDb) << "element " << i;
+  }
+  EXPECT_EQ(s.ImagIn, std::vector<float>(1024, 0.0f));
+  EXPECT_EQ(s.ImagOut, std::vector<float>(1024, 0.0f));
+}
+
+// The levels and the average to the bit of the general transform followed by the split-array
+// dB pass, at every size, for every window and both scales, over slices with a growing count,
+// a short last slice with its zero-filled tail among them.
+TEST(TransformWindowedSlice, SameBitsAsTheGeneralTransformForEverySizeAndWindow) {
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> noise(-2000, 2000);
+  for (int n : {1024, 2048, 4096, 8192, 16384}) {
+    for (const char* window : {"Hanning", "Hamming", "Boxcar", "Bartlett", "Blackman",
+                               "Harris-Nuttall", "Gaussian", "Poisson"}) {
+      for (float scale : {LiveAmpScale(n), FileAmpScale(n)}) {
+        auto s = StateFor(n, window, scale);
+        auto expected = s.AvgSpectrum;
+        std::vector<float> re(n), im(n);
+        for (int slice = 0; slice < 3; ++slice) {
+          const int length = slice == 2 ? n / 3 + 5 : n;
+          if (length != n) ComputeWindow(s, window, length);
+          for (int i = 0; i < n; ++i) {
+            const double tone = 20000 * std::sin(0.37 * i * (slice + 1));
+            s.Windowed[i] =
+                i < length ? static_cast<int16_t>(tone + noise(random)) * s.WindowCoef[i] : 0.0f;
+          }
+          fft_float(n, 0, s.Windowed.data(), s.ImagIn.data(), re.data(), im.data());
+          ScaledLevelsDb(re.data(), im.data(), n / 2, scale, re.data());
+          FoldIntoAverage(re.data(), n / 2, s.SliceCount, expected.data());
+          TransformWindowedSlice(s, true);
+          for (int i = 0; i < n / 2; ++i) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(s.RealOut[i]), std::bit_cast<uint32_t>(re[i]))
+                << "N = " << n << ", " << window << ", slice " << slice << ", bin " << i;
+            ASSERT_EQ(std::bit_cast<uint64_t>(s.AvgSpectrum[i]),
+                      std::bit_cast<uint64_t>(expected[i]))
+                << "N = " << n << ", " << window << ", slice " << slice << ", bin " << i;
+          }
+          ++s.SliceCount;
+        }
+      }
+    }
+  }
 }
 
 // A -40 dB bin over the fresh -100 dB average; the other bins are at the floor.

@@ -2,13 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "analyze_slice.h"
+#include "decibel_kernels.h"
 
 namespace {
 
+// Every implementation this machine runs, not only the one the passes pick.
+std::vector<const DecibelKernels*> KernelsOfThisMachine() {
+  std::vector<const DecibelKernels*> kernels{&PortableDecibelKernels()};
+  if (Avx2DecibelKernels()) kernels.push_back(Avx2DecibelKernels());
+  return kernels;
+}
+
+double ScaleSquared(float ampScale) { return double(ampScale) * ampScale; }
+
+std::vector<float> Interleave(const std::vector<float>& re, const std::vector<float>& im) {
+  std::vector<float> pairs;
+  for (size_t i = 0; i < re.size(); ++i) pairs.insert(pairs.end(), {re[i], im[i]});
+  return pairs;
+}
+
+TEST(DecibelKernels, TheAvx2KernelsRunWhereverTheCpuHasThem) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    EXPECT_NE(Avx2DecibelKernels(), nullptr);
+  else
+    EXPECT_EQ(Avx2DecibelKernels(), nullptr);
+#else
+  EXPECT_EQ(Avx2DecibelKernels(), nullptr);
+#endif
+}
+
 // Seven bins: four fill one vector, the last three take the scalar tail, and each special
 // level appears on both sides.
-TEST(ScaledLevelsDb, HandDerivedLevelsOnVectorAndTailBins) {
+TEST(DecibelKernels, HandDerivedLevelsOnVectorAndTailBins) {
   const float unit = 1024 * 3276.8f / 2;  // |X| that reads 0 dB at N = 1024, live scale
   const struct {
     float re, im, levelDb;
@@ -21,22 +52,94 @@ TEST(ScaledLevelsDb, HandDerivedLevelsOnVectorAndTailBins) {
       {0, 0, FloorDb},
       {1, 0, FloorDb},
   };
-  float re[7], im[7], levels[7];
-  for (int i = 0; i < 7; ++i) {
-    re[i] = bins[i].re;
-    im[i] = bins[i].im;
+  std::vector<float> re, im;
+  for (const auto& bin : bins) {
+    re.push_back(bin.re);
+    im.push_back(bin.im);
   }
-  ScaledLevelsDb(re, im, 7, LiveAmpScale(1024), levels);
-  for (int i = 0; i < 7; ++i) EXPECT_NEAR(levels[i], bins[i].levelDb, 1e-4) << "bin " << i;
+  const auto pairs = Interleave(re, im);
+  for (const DecibelKernels* k : KernelsOfThisMachine()) {
+    float levels[7], pairLevels[7];
+    k->levels(re.data(), im.data(), 7, ScaleSquared(LiveAmpScale(1024)), levels);
+    k->pairLevels(pairs.data(), 7, ScaleSquared(LiveAmpScale(1024)), pairLevels);
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_NEAR(levels[i], bins[i].levelDb, 1e-4) << k->name << ", bin " << i;
+      EXPECT_EQ(pairLevels[i], levels[i]) << k->name << ", pairs, bin " << i;
+    }
+  }
 }
 
-TEST(ScaledLevelsDb, WritesInPlaceOverTheRealParts) {
-  float re[] = {1000, 0, 2000, 0, 3000};
-  const float im[] = {0, 0, 0, 0, 0};
-  float separate[5];
-  ScaledLevelsDb(re, im, 5, 1e-3f, separate);
-  ScaledLevelsDb(re, im, 5, 1e-3f, re);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(re[i], separate[i]) << i;
+TEST(DecibelKernels, WritesInPlaceOverTheRealParts) {
+  for (const DecibelKernels* k : KernelsOfThisMachine()) {
+    float re[] = {1000, 0, 2000, 0, 3000};
+    const float im[] = {0, 0, 0, 0, 0};
+    float separate[5];
+    k->levels(re, im, 5, 1e-6, separate);
+    k->levels(re, im, 5, 1e-6, re);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(re[i], separate[i]) << k->name << ", bin " << i;
+  }
+}
+
+// Spectra over the whole range a transform of 16-bit slices gives, zeros included, on a count
+// that leaves a tail: every kernel is within one single-precision step of sqrt-and-log, reads
+// pairs to the same bits as split arrays, and averages to the bits of the plain formula.
+TEST(DecibelKernels, EveryKernelMatchesTheExactComputation) {
+  std::mt19937 random(16);
+  std::uniform_real_distribution<double> exponent(-4, 9);
+  std::bernoulli_distribution zero(0.05), negative(0.5);
+  const int count = 4099;
+  std::vector<float> re(count), im(count);
+  const auto value = [&] {
+    if (zero(random)) return 0.0f;
+    const auto v = static_cast<float>(std::pow(10.0, exponent(random)));
+    return negative(random) ? -v : v;
+  };
+  for (int i = 0; i < count; ++i) {
+    re[i] = value();
+    im[i] = value();
+  }
+  const auto pairs = Interleave(re, im);
+  std::uniform_real_distribution<float> levelOf(-120, 40);
+  std::vector<float> levelsIn(count);
+  std::vector<double> start(count);
+  for (int i = 0; i < count; ++i) {
+    levelsIn[i] = levelOf(random);
+    start[i] = levelOf(random);
+  }
+  for (const DecibelKernels* k : KernelsOfThisMachine()) {
+    for (float scale : {LiveAmpScale(1024), FileAmpScale(16384)}) {
+      std::vector<float> levels(count), pairLevels(count);
+      k->levels(re.data(), im.data(), count, ScaleSquared(scale), levels.data());
+      k->pairLevels(pairs.data(), count, ScaleSquared(scale), pairLevels.data());
+      for (int i = 0; i < count; ++i) {
+        const double m = std::sqrt(double(re[i]) * re[i] + double(im[i]) * im[i]);
+        float exact = m * scale != 0 ? float(8.685889f * std::log(m * scale)) : FloorDb;
+        if (exact < FloorDb) exact = FloorDb;
+        ASSERT_TRUE(levels[i] == exact || std::nextafter(exact, levels[i]) == levels[i])
+            << k->name << ", bin " << i << ": " << levels[i] << " vs " << exact;
+        ASSERT_EQ(pairLevels[i], levels[i]) << k->name << ", pairs, bin " << i;
+      }
+    }
+    for (int weight : {1, 2, 7, 1000, 155'039}) {
+      auto average = start;
+      k->average(levelsIn.data(), count, weight, average.data());
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(average[i], (levelsIn[i] + weight * start[i]) / (weight + 1.0))
+            << k->name << ", weight " << weight << ", bin " << i;
+    }
+  }
+}
+
+TEST(ScaledLevelsDb, SplitAndPairedInputsGiveTheSameBits) {
+  std::vector<float> re(515), im(515);
+  for (int i = 0; i < 515; ++i) {
+    re[i] = static_cast<float>(std::cos(i) * 1e5);
+    im[i] = static_cast<float>(std::sin(3 * i) * 1e3);
+  }
+  std::vector<float> split(515), paired(515);
+  ScaledLevelsDb(re.data(), im.data(), 515, LiveAmpScale(1024), split.data());
+  ScaledLevelsDbFromPairs(Interleave(re, im).data(), 515, LiveAmpScale(1024), paired.data());
+  EXPECT_EQ(split, paired);
 }
 
 }  // namespace

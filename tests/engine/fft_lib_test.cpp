@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -113,6 +116,49 @@ TEST(FftFloat, ThreadsWithDifferentSizesDoNotDisturbEachOther) {
   second.join();
   EXPECT_TRUE(ok1);
   EXPECT_TRUE(ok2);
+}
+
+// The direct real-input transform gives the bins of the general one to the bit, whether the
+// input has the plan's alignment or not, and leaves its input alone.
+TEST(RealHalfSpectrum, SameBitsAsFftFloatWithAZeroImaginaryInput) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-30000, 30000);
+  for (int n : {1, 2, 6, 1024, 2048, 4096, 8192, 16384}) {
+    std::vector<float> buffer(n + 1);
+    for (float& v : buffer) v = value(random);
+    for (const float* input : {buffer.data(), buffer.data() + 1}) {
+      const std::vector<float> re(input, input + n), before = re;
+      const auto general = Transform(re, std::vector<float>(n, 0.0f));
+      const float* pairs = RealHalfSpectrum(n, input);
+      for (int k = 0; k <= n / 2; ++k) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(pairs[2 * k]), std::bit_cast<uint32_t>(general.re[k]))
+            << "N = " << n << ", re, k = " << k;
+        ASSERT_EQ(std::bit_cast<uint32_t>(pairs[2 * k + 1]), std::bit_cast<uint32_t>(general.im[k]))
+            << "N = " << n << ", im, k = " << k;
+      }
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), input)) << "N = " << n;
+    }
+  }
+}
+
+// More sizes than the cache keeps, in turn and back again: each transform still uses the plan
+// of its own size.
+TEST(FftFloat, SizesBeyondTheCacheReplaceTheLeastRecentlyUsed) {
+  const int sizes[] = {1024, 2048, 4096, 8192, 16384, 64, 1024, 16384, 8, 2048, 1024, 64, 4096};
+  for (int round = 0; round < 2; ++round) {
+    for (int n : sizes) {
+      std::vector<float> impulse(n, 0.0f);
+      impulse[1] = 1;
+      const auto out = Transform(impulse, std::vector<float>(n, 0.0f));
+      for (int k : {0, 1, n / 4, n - 1}) {
+        const auto expected = std::polar(1.0, -2 * std::numbers::pi * k / n);
+        ASSERT_NEAR(out.re[k], expected.real(), 1e-6) << "N = " << n << ", k = " << k;
+        ASSERT_NEAR(out.im[k], expected.imag(), 1e-6) << "N = " << n << ", k = " << k;
+      }
+      const float* pairs = RealHalfSpectrum(n, impulse.data());
+      ASSERT_EQ(pairs[2 * (n / 4)], out.re[n / 4]) << "N = " << n;
+    }
+  }
 }
 
 }  // namespace

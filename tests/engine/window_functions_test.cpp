@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,38 @@ TEST(WindowTypeFromName, RoundTripsEveryListTextInOrder) {
   for (size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(WindowTypeFromName(names[i]), static_cast<WindowType>(i)) << names[i];
   EXPECT_EQ(WindowTypeFromName("HANNING"), std::nullopt);
+}
+
+// Windows are computed once per type and length; the copies in the state are the state's own,
+// and windows pushed out of the cache by many other lengths come back with the same values,
+// also when several threads ask at once.
+TEST(WindowCoefficients, ComputedOnceAndTheSameAfterEvictionOnEveryThread) {
+  const auto& names = WindowTypeNames();
+  std::vector<std::vector<float>> first;
+  for (const auto& name : names) {
+    AnalyzerState s;
+    ComputeWindow(s, name, 2048);
+    first.push_back(s.WindowCoef);
+    s.WindowCoef.assign(2048, 7.0f);
+  }
+  EXPECT_EQ(WindowCoefficients(WindowType::Gaussian, 2048),
+            WindowCoefficients(WindowType::Gaussian, 2048));
+  const auto work = [&](int offset, bool* ok) {
+    for (int length = 1 + offset; length < 400; length += 3) {
+      const auto type = static_cast<WindowType>(length % 8);
+      if (WindowCoefficients(type, length)->size() != static_cast<size_t>(length)) *ok = false;
+    }
+    for (size_t t = 0; t < names.size(); ++t) {
+      AnalyzerState s;
+      ComputeWindow(s, names[t], 2048);
+      if (s.WindowCoef != first[t]) *ok = false;
+    }
+  };
+  bool ok[3] = {true, true, true};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i) threads.emplace_back(work, i, &ok[i]);
+  for (auto& thread : threads) thread.join();
+  for (bool each : ok) EXPECT_TRUE(each);
 }
 
 }  // namespace
