@@ -29,7 +29,7 @@ constexpr int MarkerTextDropPx = 12;
 
 }  // namespace
 
-void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), State); }
+void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), geometry(), State); }
 
 void Base::OnCmdCaptureClick() {
   ComposeCapture(ClipBuff, {AxisLabelSurface,
