@@ -7,14 +7,13 @@ namespace {
 int Nearest(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void UseLabelFont(Surface& surface) {
-  surface.SetFontName(QString::fromLatin1(LabelFontName));
-  surface.SetFontSize(LabelFontPoints);
+  surface.SetFace(AxisLabelFace);
   surface.SetItalic(false);
 }
 
-void Label(Surface& surface, int x, int y, const QString& text) {
-  surface.SetTextPosition(x, y);
-  surface.PrintText(text);
+void Label(Surface& surface, const AxisText& label) {
+  surface.SetTextPosition(label.x, label.y);
+  surface.PrintText(label.text);
 }
 
 // The bin of a frequency in kHz, floored.
@@ -22,11 +21,7 @@ int BinOfKilohertz(double kilohertz, int windowSize, int sampleRate) {
   return static_cast<int>(std::floor(kilohertz * 1000.0 * windowSize / sampleRate));
 }
 
-// One frequency tick on the strip and its vertical grid line.
-void FrequencyTick(const AnalyzerState& state, const PlotSurfaces& surfaces, int x) {
-  surfaces.XAxisBuff.Line(x, 0, x, 4);
-  surfaces.Grid.Line(x, 0, x, state.ScopeHeight);
-}
+constexpr int FrequencyLabelTop = 5;
 
 }  // namespace
 
@@ -36,51 +31,72 @@ float TickStepFor(int windowSize) {
   return 1.0f;
 }
 
+std::vector<FrequencyTick> FrequencyTicks(int windowSize, int sampleRate) {
+  std::vector<FrequencyTick> ticks{{0, {0, FrequencyLabelTop, QStringLiteral("0kH")}}};
+  const auto topK = static_cast<int16_t>(std::floor(sampleRate / 2000.0));
+  const float step = TickStepFor(windowSize);
+  for (float f = step; f <= topK - step; f += step) {
+    const int x = BinOfKilohertz(f, windowSize, sampleRate);
+    ticks.push_back(
+        {x, {x - 5, FrequencyLabelTop, QString::number(static_cast<double>(f)) + QLatin1Char('k')}});
+  }
+  const int lastX = BinOfKilohertz(topK, windowSize, sampleRate);
+  ticks.push_back({lastX, {lastX - 12, FrequencyLabelTop, QString::number(topK) + QLatin1Char('k')}});
+  return ticks;
+}
+
 void XLabelwrite(AnalyzerState& state, const PlotSurfaces& surfaces) {
   Surface& strip = surfaces.XAxisBuff;
   surfaces.Grid.Clear();
   strip.Clear();
   UseLabelFont(strip);
   strip.Line(0, 0, strip.Width(), 0);
-  strip.Line(0, 0, 0, 4);
-  Label(strip, 0, 5, QStringLiteral("0kH"));
-
-  const int n = state.WindowSize, rate = state.SampleRate;
-  const auto topK = static_cast<int16_t>(std::floor(rate / 2000.0));
-  state.TickStep = TickStepFor(n);
-  for (float f = state.TickStep; f <= topK - state.TickStep; f += state.TickStep) {
-    const int x = BinOfKilohertz(f, n, rate);
-    FrequencyTick(state, surfaces, x);
-    Label(strip, x - 5, 5, QString::number(static_cast<double>(f)) + QLatin1Char('k'));
+  state.TickStep = TickStepFor(state.WindowSize);
+  const std::vector<FrequencyTick> ticks = FrequencyTicks(state.WindowSize, state.SampleRate);
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    const int x = ticks[i].column;
+    strip.Line(x, 0, x, 4);
+    if (i > 0) surfaces.Grid.Line(x, 0, x, state.ScopeHeight);
+    Label(strip, ticks[i].label);
   }
-  const int lastX = BinOfKilohertz(topK, n, rate);
-  FrequencyTick(state, surfaces, lastX);
-  Label(strip, lastX - 12, 5, QString::number(topK) + QLatin1Char('k'));
-
   BitBlt(surfaces.AxisLabel, state.PlotLeft, surfaces.PlotTop + state.ScopeHeight, state.ScopeWidth,
          strip.Height(), strip, state.FirstBin, 0, RasterOp::SrcCopy);
+}
+
+std::vector<DecibelLevel> DecibelLevels(int scopeHeight, int verticalScaleValue) {
+  std::vector<DecibelLevel> levels;
+  const double half = verticalScaleValue / 2.0;
+  for (int f = 1; f <= half; ++f) {
+    const int major = Nearest(f / half * scopeHeight);
+    const int minor = Nearest((f - 0.5) / half * scopeHeight);
+    levels.push_back({major, minor, {f == 5 ? 0 : 3, major - 5, QString::number(-20 * f)}});
+  }
+  return levels;
+}
+
+AxisText ZeroDecibelLabel(int plotTop) { return {1, plotTop - 3, QStringLiteral("0dB")}; }
+
+int DecibelAxisColumn(int axisLabelWidth, int scopeWidth) {
+  return static_cast<int16_t>(axisLabelWidth - scopeWidth - 1);
 }
 
 void YLabelwrite(const AnalyzerState& state, const PlotSurfaces& surfaces, int verticalScaleValue) {
   Surface& axes = surfaces.AxisLabel;
   Surface& grid = surfaces.Grid;
   UseLabelFont(axes);
-  const auto axisX = static_cast<int16_t>(axes.Width() - surfaces.Scope.Width() - 1);
+  const int axisX = DecibelAxisColumn(axes.Width(), surfaces.Scope.Width());
   const int height = state.ScopeHeight;
   axes.Line(axisX, 2, axisX, height + 2);
 
   const int top = surfaces.PlotTop;
   grid.Line(0, top, grid.Width(), top);
   axes.Line(axisX - 2, top + 2, axisX, top + 2);
-  Label(axes, 1, top - 3, QStringLiteral("0dB"));
+  Label(axes, ZeroDecibelLabel(top));
 
-  const double half = verticalScaleValue / 2.0;
-  for (int f = 1; f <= half; ++f) {
-    const int major = Nearest(f / half * height);
-    const int minor = Nearest((f - 0.5) / half * height);
-    axes.Line(axisX - 2, major + 2, axisX, major + 2);
-    grid.Line(0, minor, grid.Width(), minor);
-    grid.Line(0, major, grid.Width(), major);
-    Label(axes, f == 5 ? 0 : 3, major - 5, QString::number(-20 * f));
+  for (const DecibelLevel& level : DecibelLevels(height, verticalScaleValue)) {
+    axes.Line(axisX - 2, level.major + 2, axisX, level.major + 2);
+    grid.Line(0, level.minor, grid.Width(), level.minor);
+    grid.Line(0, level.major, grid.Width(), level.major);
+    Label(axes, level.label);
   }
 }

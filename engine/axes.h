@@ -1,14 +1,12 @@
 #pragma once
 // The frequency axis, the dB axis and the grid lines around the plot. Both routines draw with
 // the surfaces' current pens (Grid's carries the grid colour and line style) and write their
-// labels in the label font below.
+// labels in AxisLabelFace, each at its top left corner.
+#include <QString>
+#include <vector>
+
 #include "analyzer_state.h"
 #include "plot_surfaces.h"
-
-// Label font used on AxisLabel/XAxisBuff: a small sans-serif (DejaVu Sans, package
-// fonts-dejavu-core) of about 8 points.
-inline constexpr const char* LabelFontName = "DejaVu Sans";
-inline constexpr double LabelFontPoints = 8;
 
 // Clears Grid and XAxisBuff, draws the frequency strip (ticks and kHz labels for every bin) and
 // the vertical grid lines, sets TickStep (1, 0.5 or 0.25 kHz) and copies the visible window of
@@ -22,3 +20,30 @@ void YLabelwrite(const AnalyzerState& state, const PlotSurfaces& surfaces, int v
 
 // kHz between frequency ticks for an FFT size: 0.5 for 8192, 0.25 for 16384, else 1.
 float TickStepFor(int windowSize);
+
+struct AxisText {
+  int x, y;  // top left corner
+  QString text;
+};
+
+// One tick of the frequency strip: its column (bin) and its label.
+struct FrequencyTick {
+  int column;
+  AxisText label;
+};
+// Left to right: the origin "0kH" (the one tick without a grid line), one tick every
+// TickStepFor(windowSize) kHz labelled 5 columns left of it, and the whole kHz below Nyquist
+// labelled 12 columns left of it.
+std::vector<FrequencyTick> FrequencyTicks(int windowSize, int sampleRate);
+
+// The labelled dB levels of the axis: -20 dB, -40 dB, ... (the row of each major line), with
+// the minor line 10 dB above each.
+struct DecibelLevel {
+  int major, minor;
+  AxisText label;
+};
+std::vector<DecibelLevel> DecibelLevels(int scopeHeight, int verticalScaleValue);
+// "0dB", 3 rows above the plot's top and one column in.
+AxisText ZeroDecibelLabel(int plotTop);
+// The column of the dB axis line in AxisLabel: the margin left of the plot, less one.
+int DecibelAxisColumn(int axisLabelWidth, int scopeWidth);

@@ -18,7 +18,6 @@ constexpr QPoint SlicesCaptionAt{436, 14}, SliceCountAt{468, 14};
 constexpr int XRangeAtStartUp = 1, VerticalScaleAtStartUp = 10;
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t GridPen = 0xC0C0C0;
-constexpr double SliceLabelPoints = 6.75;
 
 }  // namespace
 
@@ -31,8 +30,7 @@ HeadlessWindowPlot::HeadlessWindowPlot()
       m_clipBuff(AxisLabelWidth, AxisLabelHeight, White),
       m_plot{m_scope, m_scopeBuff, m_grid, m_axisLabel, m_xAxisBuff, PlotTop} {
   m_grid.SetForeColor(GridPen);
-  m_clipBuff.SetFontName(QStringLiteral("Small Fonts"));
-  m_clipBuff.SetFontSize(SliceLabelPoints);
+  m_clipBuff.SetFace(SmallLabelFace);
 }
 
 void HeadlessWindowPlot::Reconfigure(AnalyzerState& state, const std::string& windowType) {

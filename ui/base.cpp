@@ -16,7 +16,9 @@
 #include <cstdlib>
 
 #include "base_options_host.h"
+#include "cursor_readout.h"
 #include "etched_frame.h"
+#include "faces.h"
 #include "filled_shape.h"
 #include "frm_options.h"
 #include "gauge_widget.h"
@@ -42,7 +44,6 @@ constexpr uint32_t LedIdle = 0x000080;
 constexpr uint32_t AvgLabelColor = 0x0000C0;
 constexpr uint32_t FreeLabelColor = 0xFF0000;
 constexpr double TwipsPerInch = 1440.0;
-const char* const PositionTip = "For coordinates, hold shift key while mouse is over plot";
 
 void SetBackground(QWidget* widget, uint32_t bgr) {
   QPalette palette = widget->palette();
@@ -62,15 +63,6 @@ void SetListBackground(QComboBox* list) {
   palette.setColor(QPalette::Base, ColorFromBgr(LightGrey));
   palette.setColor(QPalette::Button, ColorFromBgr(LightGrey));
   list->setPalette(palette);
-}
-
-// The stand-in for the narrow bitmap face is condensed, so that rates such as
-// "2402.5 slices/s" fit the slice-rate label.
-QFont SmallFont() {
-  QFont font(QStringLiteral("Small Fonts"));
-  font.setPointSizeF(6.75);
-  font.setStretch(80);
-  return font;
 }
 
 // Fills a list without running its handler; the first entry is then current.
@@ -119,10 +111,7 @@ void Base::BuildLayout() {
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(Px(8085), Px(5490));
   SetBackground(this, WindowGrey);
-  // The layout was drawn for a narrow 8-point face; DejaVu Sans needs 7 points to fit it.
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSizeF(7);
-  setFont(font);
+  setFont(WidgetFont(WindowFace, m_dotsPerInch));
   setFocusPolicy(Qt::StrongFocus);
   BuildPlot();
   BuildPositionFrame();
@@ -153,7 +142,7 @@ void Base::BuildPlot() {
   LblAvgnum = new QLabel(ScopeView);
   LblAvgnum->setGeometry(Px(7020), Px(210), Px(45), Px(165));
   for (QLabel* label : {LblAvgnam, LblAvgnum}) {
-    label->setFont(SmallFont());
+    label->setFont(WidgetFont(SmallLabelFace, m_dotsPerInch));
     label->hide();
   }
 }
@@ -167,7 +156,7 @@ void Base::BuildPositionFrame() {
     auto* result = new QLabel(text, Frame4);
     result->setGeometry(Px(left), Px(top), Px(width), Px(height));
     SetBackground(result, LightGrey);
-    result->setToolTip(QString::fromLatin1(PositionTip));
+    result->setToolTip(ReadoutToolTip(QString()));
     return result;
   };
   XLab = label(QStringLiteral("X"), 120, 240, 135, 195);
@@ -178,7 +167,7 @@ void Base::BuildPositionFrame() {
   yPos = label(QString(), 300, 600, 465, 165);
   SetTextColor(LblYAvg, AvgLabelColor);
   SetTextColor(LblYFree, FreeLabelColor);
-  Frame4->setToolTip(QString::fromLatin1(PositionTip));
+  Frame4->setToolTip(ReadoutToolTip(QString()));
 }
 
 void Base::BuildStartFrame() {
@@ -212,7 +201,7 @@ void Base::BuildProgressFrame() {
   Sps = new QLabel(Frame5);
   Sps->setGeometry(Px(30), Px(210), Px(825), Px(165));
   Sps->setAlignment(Qt::AlignCenter);
-  Sps->setFont(SmallFont());
+  Sps->setFont(WidgetFont(SliceRateFace, m_dotsPerInch));
 }
 
 void Base::BuildAnalysisFrame() {
@@ -227,6 +216,7 @@ void Base::BuildAnalysisFrame() {
     auto* result = new QComboBox(Frame2);
     result->setGeometry(Px(left), Px(390), Px(width), Px(315));
     SetListBackground(result);
+    result->setFont(WidgetFont(ListFace, m_dotsPerInch));
     return result;
   };
   Label1 = label(QStringLiteral("Window Type"), 120, 180, 1065, 255);
@@ -252,6 +242,8 @@ void Base::BuildTraceFrame() {
   ChkAvg->setToolTip(QStringLiteral("key: a"));
   ChkFree = new QCheckBox(QStringLiteral("Free Run"), Frame1);
   ChkFree->setGeometry(Px(1920), Px(130), Px(1005), Px(195));
+  // The device frame overlaps this frame's bottom; opaque boxes hide its edge under them.
+  for (QCheckBox* box : {ChkAvg, ChkFree}) box->setAutoFillBackground(true);
 }
 
 void Base::BuildDeviceFrame() {
@@ -275,8 +267,10 @@ void Base::BuildCommandFrame() {
   CmdOptions = button(QStringLiteral("Options"), 780, QStringLiteral("key: o"));
   CmdAbout = button(QStringLiteral("About"), 1500, QString());
   CmdExit = button(QStringLiteral("Exit"), 2220, QStringLiteral("key: /"));
-  // The File button lies over the start frame.
+  // The File button lies over the start frame, and the trace frame's check boxes over the top
+  // of the device frame.
   CmdFile->raise();
+  Frame1->raise();
 }
 
 void Base::LoadControlProperties() {
@@ -321,8 +315,7 @@ void Base::StartUp() {
   Grid.SetSize(State.ScopeWidth, State.ScopeHeight);
   Grid.SetForeColor(GridPen);
   ClipBuff.SetSize(AxisLabelSurface.Width(), AxisLabelSurface.Height());
-  ClipBuff.SetFontName(LblAvgnam->font().family());
-  ClipBuff.SetFontSize(LblAvgnam->font().pointSizeF());
+  ClipBuff.SetFace(SmallLabelFace);
   XAxisBuff.SetSize(State.WindowSize / 2, AxisLabelSurface.Height() - State.ScopeHeight);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   move(screen.center() - rect().center());

@@ -29,7 +29,7 @@ constexpr int MarkerTextDropPx = 12;
 
 }  // namespace
 
-void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), State); }
+void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), geometry(), State); }
 
 void Base::OnCmdCaptureClick() {
   ComposeCapture(ClipBuff, {AxisLabelSurface,
@@ -78,9 +78,12 @@ void Base::OnScopeMouseMoved(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, 
   if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return;
   const std::optional<ReadoutTexts> texts = LiveReadout(State, x);
   if (!texts) return;
-  xPos->setText(texts->frequency);
-  AyPos->setText(texts->average);
-  yPos->setText(texts->freeRun);
+  const std::pair<QLabel*, const QString&> values[] = {
+      {xPos, texts->frequency}, {AyPos, texts->average}, {yPos, texts->freeRun}};
+  for (const auto& [label, text] : values) {
+    label->setText(text);
+    label->setToolTip(ReadoutToolTip(text));
+  }
 }
 
 bool Base::ChkOnTop() {

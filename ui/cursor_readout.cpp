@@ -17,6 +17,11 @@ QString LevelLine(double levelDb) { return "Y Pos: " + OneDecimalText(levelDb) +
 
 }  // namespace
 
+QString ReadoutToolTip(const QString& text) {
+  const QString hint = QString::fromLatin1(PositionHint);
+  return text.isEmpty() ? hint : text + QLatin1Char('\n') + hint;
+}
+
 long long BinFrequencyHz(double bin, int sampleRate, int windowSize) {
   return static_cast<long long>(std::floor(bin * sampleRate / windowSize));
 }
@@ -50,8 +55,7 @@ void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotB
   if (button != PlotButton::Left || !index) return;
 
   Surface& scope = surfaces.Scope;
-  scope.SetFontName("Small Fonts");
-  scope.SetFontSize(7);
+  scope.SetFace(MarkerFace);
   scope.SetDrawMode(DrawMode::Invert);
   scope.SetForeColor(0x000000);
   scope.Line(x, 0, x, state.ScopeHeight);

@@ -9,6 +9,13 @@
 #include "analyzer_state.h"
 #include "plot_surfaces.h"
 
+// The tooltip of the "Position" frame and of every label in it.
+inline constexpr const char* PositionHint =
+    "For coordinates, hold shift key while mouse is over plot";
+// A value label is narrower than its longest text, so its tooltip carries the whole text above
+// the hint; an empty label has the hint alone.
+QString ReadoutToolTip(const QString& text);
+
 struct ReadoutTexts {
   QString frequency;  // whole Hz, plain decimal
   QString average;    // AvgSpectrum, up to 15 significant digits

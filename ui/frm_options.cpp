@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,11 @@ uint32_t SelectedColour(const QComboBox* list) {
 QPoint OptionsDialogTopLeft(const QRect& mainFrame, int dialogHeight) {
   if (mainFrame.top() > dialogHeight) return {mainFrame.left(), mainFrame.top() - dialogHeight};
   return {mainFrame.left(), mainFrame.top() + mainFrame.height()};
+}
+
+int DialogFrameHeight(int clientHeight, int frameHeight, const QMargins& standInFrame) {
+  if (frameHeight > clientHeight) return frameHeight;
+  return clientHeight + standInFrame.top() + standInFrame.bottom();
 }
 
 FrmOptions::FrmOptions(QWidget* parent)
@@ -95,15 +101,39 @@ void FrmOptions::OnColourListChanged() {
   if (avgIndex != CmbAvgColor->currentIndex()) CmbAvgColor->setCurrentIndex(avgIndex);
 }
 
-void FrmOptions::Present(const QRect& mainFrame, const AnalyzerState& stored) {
-  move(OptionsDialogTopLeft(mainFrame, frameGeometry().height()));
+void FrmOptions::Present(const QRect& mainFrame, const QRect& mainClient,
+                         const AnalyzerState& stored) {
+  m_mainFrame = mainFrame;
+  m_mainMargins = QMargins(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
+                           mainFrame.right() - mainClient.right(),
+                           mainFrame.bottom() - mainClient.bottom());
+  m_awaitingFrame = false;
+  Place();
   ChkOnTop->setChecked(stored.ontop);
   SelectColour(CmbFreeColor, stored.FreeColor);
   SelectColour(CmbAvgColor, stored.AvgColor);
   (stored.bitcopy ? OptBit : OptClip)->setChecked(true);
   show();
-  // The window frame is known only once the dialog has been shown for the first time.
-  move(OptionsDialogTopLeft(mainFrame, frameGeometry().height()));
+  Place();
+  m_awaitingFrame = frameGeometry().height() <= height();
+}
+
+void FrmOptions::Place() {
+  const int outerHeight = DialogFrameHeight(height(), frameGeometry().height(), m_mainMargins);
+  move(OptionsDialogTopLeft(m_mainFrame, outerHeight));
+}
+
+bool FrmOptions::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  // The window manager's frame arrives with the move or resize that framing the dialog causes.
+  const QEvent::Type type = event->type();
+  if (m_awaitingFrame && (type == QEvent::Move || type == QEvent::Resize) &&
+      frameGeometry().height() > height()) {
+    m_awaitingFrame = false;
+    Place();
+  }
+  if (type == QEvent::Hide) m_awaitingFrame = false;
+  return handled;
 }
 
 void FrmOptions::ApplyOptions() {

@@ -40,9 +40,7 @@ struct Label {
 // every box that lies inside the region holds ink: the labels stand where they were put,
 // whatever the glyphs look like.
 void ExpectLabelsAt(const Surface& s, const QRect& region, const std::vector<Label>& labels) {
-  QFont font(QString::fromLatin1(LabelFontName));
-  font.setPointSizeF(LabelFontPoints);
-  const QFontMetrics metrics(font, &s.Image());
+  const QFontMetrics metrics(s.Font(), &s.Image());
   std::vector<QRect> boxes;
   for (const Label& l : labels) {
     boxes.emplace_back(l.x, l.y, metrics.horizontalAdvance(l.text) + 1, metrics.height() + 1);

@@ -122,12 +122,32 @@ TEST(OptionsPlacement, AboveTheMainWindowWhenThereIsRoomElseBelow) {
   }
 }
 
+TEST(OptionsPlacement, FrameHeightIsTheDialogsOwnOnceKnownElseTheStandInFramesAdded) {
+  const QMargins titleBar(1, 20, 1, 1);
+  EXPECT_EQ(DialogFrameHeight(200, 221, titleBar), 221) << "the window manager's frame";
+  EXPECT_EQ(DialogFrameHeight(200, 226, titleBar), 226) << "even when it differs";
+  EXPECT_EQ(DialogFrameHeight(200, 200, titleBar), 221) << "not framed yet";
+  EXPECT_EQ(DialogFrameHeight(200, 200, QMargins()), 200) << "no frame anywhere";
+}
+
+TEST_F(OptionsDialog, BeforeItsOwnFrameIsKnownTheMainWindowsFrameStandsIn) {
+  // Without a frame hint the offscreen platform frames the dialog no more than a window manager
+  // has before the first showing; the main window carries a 20-pixel caption.
+  dialog.setWindowFlag(Qt::FramelessWindowHint);
+  const QRect client = mainFrame.adjusted(1, 20, -1, -1);
+  dialog.Present(mainFrame, client, stored);
+  ASSERT_EQ(dialog.frameGeometry().height(), dialog.height());
+  EXPECT_EQ(dialog.frameGeometry().left(), mainFrame.left());
+  EXPECT_EQ(dialog.frameGeometry().top(), mainFrame.top() - (dialog.height() + 21))
+      << "its own frame, once it comes, fills the gap up to the main window's caption";
+}
+
 TEST_F(OptionsDialog, PresentPlacesPresetsAndShowsModeless) {
   stored.ontop = true;
   stored.bitcopy = true;
   stored.FreeColor = 0x00FF00;
   stored.AvgColor = 0x000000;
-  dialog.Present(mainFrame, stored);
+  dialog.Present(mainFrame, mainFrame, stored);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.isModal());
   EXPECT_EQ(dialog.frameGeometry().left(), mainFrame.left());
@@ -142,7 +162,7 @@ TEST_F(OptionsDialog, PresentPlacesPresetsAndShowsModeless) {
 TEST_F(OptionsDialog, PresentLeavesAListWhoseColourIsNotInTheTable) {
   Select(dialog.CmbAvgColor, "Cyan");
   stored.AvgColor = 0x123456;
-  dialog.Present(mainFrame, stored);
+  dialog.Present(mainFrame, mainFrame, stored);
   EXPECT_EQ(dialog.CmbFreeColor->currentText(), "Blue");
   EXPECT_EQ(dialog.CmbAvgColor->currentText(), "Cyan");
   EXPECT_TRUE(dialog.OptClip->isChecked());
@@ -170,7 +190,7 @@ TEST_F(OptionsDialog, ApplyStoresThenAppliesInOrder) {
 }
 
 TEST_F(OptionsDialog, OkAppliesHidesAndGivesTheFocusBack) {
-  dialog.Present(mainFrame, stored);
+  dialog.Present(mainFrame, mainFrame, stored);
   dialog.OKButton->click();
   EXPECT_FALSE(dialog.isVisible());
   ASSERT_FALSE(calls.empty());
@@ -180,7 +200,7 @@ TEST_F(OptionsDialog, OkAppliesHidesAndGivesTheFocusBack) {
 }
 
 TEST_F(OptionsDialog, CancelKeepsStoredChoicesButTheGridListUntilALaterApply) {
-  dialog.Present(mainFrame, stored);
+  dialog.Present(mainFrame, mainFrame, stored);
   Select(dialog.CmbFreeColor, "Cyan");
   Select(dialog.CmbGrid, "Dashed");
   dialog.ChkOnTop->setChecked(true);
@@ -190,7 +210,7 @@ TEST_F(OptionsDialog, CancelKeepsStoredChoicesButTheGridListUntilALaterApply) {
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(stored.FreeColor, 0xFF0000u);
 
-  dialog.Present(mainFrame, stored);
+  dialog.Present(mainFrame, mainFrame, stored);
   EXPECT_EQ(dialog.CmbFreeColor->currentText(), "Blue");
   EXPECT_FALSE(dialog.ChkOnTop->isChecked());
   EXPECT_TRUE(dialog.OptClip->isChecked());

@@ -89,6 +89,11 @@ double Surface::FontSize() const { return m_font.pointSizeF(); }
 void Surface::SetItalic(bool italic) { m_font.setItalic(italic); }
 bool Surface::Italic() const { return m_font.italic(); }
 
+void Surface::SetFace(const Face& face) {
+  SetFontName(QString::fromLatin1(face.family));
+  SetFontSize(face.points);
+}
+
 void Surface::MoveTo(int x, int y) {
   m_penX = x;
   m_penY = y;

@@ -2,13 +2,15 @@
 // A retained pixel surface: (0, 0) top left, y grows downwards, pixels kept until cleared
 // or resized. Colours at this interface are 0x00BBGGRR (red in the low byte); the image
 // underneath is a 32-bit QImage (Format_RGB32, 0xFFRRGGBB), and the conversion happens only
-// here. Text renders at 96 dpi, so a point is 96/72 pixels. New surfaces use the label font,
-// DejaVu Sans 8 points.
+// here. Text renders at 96 dpi, so a point is 96/72 pixels. New surfaces use DejaVu Sans
+// 8 points until a face is set.
 #include <QFont>
 #include <QImage>
 #include <QString>
 #include <cstdint>
 #include <string>
+
+#include "faces.h"
 
 enum class LineStyle { Solid, Dashed, Dotted };
 enum class DrawMode { Normal, Invert };
@@ -39,6 +41,9 @@ class Surface {
   double FontSize() const;
   void SetItalic(bool italic);
   bool Italic() const;
+  void SetFace(const Face& face);  // family and size
+  // The font text is drawn in; measure with QFontMetrics(Font(), &Image()).
+  const QFont& Font() const { return m_font; }
 
   // MoveToEx / LineTo: one pixel wide, foreground colour, line style and draw mode,
   // the end point not painted; LineTo leaves the pen at its end point. Diagonals follow

@@ -1,0 +1,149 @@
+// The window's texts against their boxes, at 96 and 144 dpi: for each box the longest text it
+// can hold, measured with the font metrics of the face in use, must fit.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
+#include "axes.h"
+#include "base_test_platform.h"
+#include "cursor_readout.h"
+#include "faces.h"
+
+namespace base_test {
+namespace {
+
+class WindowTextFit : public BaseTest, public ::testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override { CreateWindow(GetParam()); }
+
+  static void ExpectFace(const QFont& font, const char* family, const char* what) {
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), family)
+        << what << ": the face is missing, and a wider one stands in";
+  }
+  static int Widest(const QFontMetrics& metrics, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    return widest;
+  }
+};
+
+TEST_P(WindowTextFit, SliceRateUpTo999999SlicesPerSecond) {
+  ExpectFace(base->Sps->font(), SliceRateFace.family, "Sps");
+  const QFontMetrics metrics(base->Sps->font());
+  const QRect box = base->Sps->contentsRect();
+  EXPECT_LE(Widest(metrics, {"999999.9 slices/s", "999999,9 slices/s"}), box.width());
+  EXPECT_LE(metrics.height(), box.height());
+}
+
+TEST_P(WindowTextFit, TraceCheckBoxCaptionsFitAndNothingCoversTheBoxes) {
+  for (QCheckBox* box : {base->ChkAvg, base->ChkFree}) {
+    const std::string name = box->text().toStdString();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), caption.width()) << name;
+    // The window's picture where the box lies is the box's own: no frame draws over it.
+    const QRect inWindow(box->mapTo(base.get(), QPoint(0, 0)), box->size());
+    EXPECT_TRUE(base->grab(inWindow).toImage() == box->grab().toImage()) << name;
+  }
+}
+
+TEST_P(WindowTextFit, EveryEntryShowsWholeInTheClosedLists) {
+  for (QComboBox* list : {base->CmbWindowType, base->CmbWindowSize, base->CmbSampleRate}) {
+    ExpectFace(list->font(), ListFace.family, "lists");
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+          << list->itemText(i).toStdString();
+    }
+  }
+}
+
+TEST_P(WindowTextFit, MarkerTextEndsInsideThePlot) {
+  base->ChkAvg->setChecked(true);
+  // The last column with a bin: at 144 dpi the plot is wider than the 512 bins of N = 1024.
+  const int lastColumn = std::min<int>(base->State.ScopeWidth, base->State.WindowSize / 2) - 1;
+  base->OnScopeMousePressed(Qt::LeftButton, Qt::NoModifier, lastColumn, 100);
+  const Surface& scope = base->ScopeSurface;
+  ExpectFace(scope.Font(), MarkerFace.family, "marker");
+  const QFontMetrics metrics(scope.Font(), &scope.Image());
+  // Every frequency a column can show at 44100 Hz, and every level of one decimal down to the
+  // start-up fill of -100 dB.
+  QStringList lines;
+  for (int hz = 0; hz <= 22050; ++hz)
+    lines << "X Pos: " + Surface::NumberItem(static_cast<double>(hz)) + " Hz";
+  for (int tenths = -1000; tenths <= 300; ++tenths)
+    lines << "Y Pos: " + OneDecimalText(tenths / 10.0) + " dB";
+  const int left = base->LblAvgnam->x();
+  EXPECT_LE(left + Widest(metrics, lines), scope.Width());
+  // Three lines from the first one's top, which is what the press left as the text position
+  // after them.
+  EXPECT_LE(scope.TextY(), scope.Height());
+}
+
+TEST_P(WindowTextFit, FrequencyLabelsEndBeforeTheNextStarts) {
+  const Surface& strip = base->XAxisBuff;
+  ExpectFace(strip.Font(), AxisLabelFace.family, "frequency axis");
+  const QFontMetrics metrics(strip.Font(), &strip.Image());
+  for (int n : {1024, 2048, 4096, 8192, 16384}) {
+    for (int rate : {22050, 32768, 44100}) {
+      const std::vector<FrequencyTick> ticks = FrequencyTicks(n, rate);
+      for (size_t i = 0; i + 1 < ticks.size(); ++i) {
+        const AxisText& label = ticks[i].label;
+        EXPECT_LE(label.x + metrics.horizontalAdvance(label.text), ticks[i + 1].label.x)
+            << label.text.toStdString() << " at N = " << n << ", " << rate << " Hz";
+      }
+      EXPECT_LE(ticks.back().label.y + metrics.height(), strip.Height());
+    }
+  }
+}
+
+TEST_P(WindowTextFit, DecibelLabelsEndBeforeTheAxisAndItsTicks) {
+  const Surface& axes = base->AxisLabelSurface;
+  ExpectFace(axes.Font(), AxisLabelFace.family, "dB axis");
+  const QFontMetrics metrics(axes.Font(), &axes.Image());
+  const int axisX = DecibelAxisColumn(axes.Width(), base->ScopeSurface.Width());
+  const AxisText zero = ZeroDecibelLabel(base->Plot.PlotTop);
+  EXPECT_LE(zero.x + metrics.horizontalAdvance(zero.text), axisX) << "the line crosses 0dB";
+  for (int v = 2; v <= 10; ++v) {
+    int below = zero.y + metrics.height();
+    for (const DecibelLevel& level : DecibelLevels(base->State.ScopeHeight, v)) {
+      const AxisText& label = level.label;
+      EXPECT_LE(label.x + metrics.horizontalAdvance(label.text), axisX - 2)
+          << label.text.toStdString() << " runs into its tick";
+      EXPECT_LE(below, label.y) << label.text.toStdString() << " at v = " << v;
+      below = label.y + metrics.height();
+    }
+  }
+}
+
+TEST_P(WindowTextFit, PositionValuesShowWholeInTheirTooltips) {
+  base->State.AvgSpectrum.assign(1024, -45.1234567890123);
+  base->State.RealOut.assign(1024, -45.12346f);
+  base->OnScopeMouseMoved(Qt::NoButton, Qt::ShiftModifier, 500, 100);
+  for (QLabel* label : {base->xPos, base->AyPos, base->yPos}) {
+    EXPECT_EQ(label->toolTip(), label->text() + "\n" + PositionHint);
+  }
+  EXPECT_EQ(base->AyPos->text(), "-45.1234567890123");
+  EXPECT_GT(base->AyPos->fontMetrics().horizontalAdvance(base->AyPos->text()),
+            base->AyPos->width())
+      << "the text the tooltip is for";
+  base->State.AvgSpectrum.assign(1024, -7.5);
+  base->OnScopeMouseMoved(Qt::NoButton, Qt::ShiftModifier, 500, 100);
+  EXPECT_EQ(base->AyPos->toolTip(), QString("-7.5\n") + PositionHint) << "follows the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowTextFit, ::testing::Values(96.0, 144.0),
+                         [](const auto& info) { return std::to_string(int(info.param)) + "dpi"; });
+
+}  // namespace
+}  // namespace base_test
