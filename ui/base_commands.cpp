@@ -43,8 +43,7 @@ void Base::OnCmdCaptureClick() {
   if (State.bitcopy) {
     const QString folder =
         CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder;
-    if (const auto path = SaveCaptureFile(ClipBuff, folder, m_platform.messages))
-      SaveCaptureCsv(*path, csv, m_platform.messages);
+    SaveCapture(ClipBuff, csv, folder, m_platform.messages);
   } else {
     CopyPicAndDataToClipboard(ClipBuff, csv, m_platform.clipboard);
   }
