@@ -102,7 +102,10 @@ class Base : public QWidget {
   QPushButton* CmdExit = nullptr;
 
   FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
-  QString CaptureFolder;              // where bitmap captures go; empty: the application's folder
+  // Where bitmap captures go when a file can be created there; empty: the application's folder.
+  QString CaptureFolder;
+  // Whose Kestrava folder takes them otherwise; empty: the user's pictures folder.
+  QString PicturesFolder;
   // What fed the plot last, named in the data of a capture: the live input, or the files of the
   // last batch. The start of a live run or of a batch sets it.
   SpectrumSource LastSource;
@@ -152,6 +155,8 @@ class Base : public QWidget {
   // Options, capture, about, cursor readout, stay-on-top.
   void OnCmdOptionsClick();
   void OnCmdCaptureClick();
+  // The first capture of the run that went to the pictures folder says where, on the plot.
+  void TellCaptureFolderOnce(const QString& folder);
   void OnCmdAboutClick();
   void OnScopeMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void OnScopeMouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "capture_data.h"
+#include "capture_folder.h"
 #include "copy_pic.h"
 #include "fake_platform.h"
 
@@ -158,6 +159,29 @@ class CaptureFolder : public ::testing::Test {
   Surface picture;
   RecordingMessageBoxes messages;
 };
+
+// Root may write into folders without write permission, but not into /proc.
+TEST(ChooseCaptureFolder, TheProgramsFolderWhileItTakesFilesElseThePicturesFolder) {
+  QTemporaryDir dir;
+  const QString pictures = dir.filePath("home/Pictures");
+  struct Case {
+    QString program, pictures;
+    CaptureFolderChoice expected;
+  } cases[] = {
+      {dir.path(), pictures, {dir.path(), false}},
+      {"/proc", pictures, {pictures + "/Kestrava", true}},
+      {dir.filePath("gone"), pictures, {pictures + "/Kestrava", true}},
+      {"/proc", "", {"/proc", false}},
+  };
+  for (const Case& c : cases) {
+    const CaptureFolderChoice choice = ChooseCaptureFolder(c.program, c.pictures);
+    EXPECT_EQ(choice.folder, c.expected.folder) << c.program.toStdString();
+    EXPECT_EQ(choice.isFallback, c.expected.isFallback) << c.program.toStdString();
+    EXPECT_TRUE(QFileInfo(choice.folder).isDir()) << "created when missing";
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+      << "the probe leaves nothing";
+}
 
 TEST_F(CaptureFolder, FillsTheSmallestFreeNumbersWithPictureAndData) {
   Touch("file001.bmp");
