@@ -149,7 +149,8 @@ class Base : public QWidget {
   // File analysis.
   void OnCmdFileClick();
   void OnFilesDropped(const QStringList& paths);
-  // The File command's key: nothing while a batch or a live capture runs.
+  // The File command's key: Cancel while a batch runs, as the button; nothing while a cancelled
+  // batch winds down or a live capture runs.
   void OnFileKey();
 
   // Options, capture, about, cursor readout, stay-on-top.

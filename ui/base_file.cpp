@@ -22,6 +22,8 @@ void Base::OnCmdFileClick() {
 }
 
 void Base::OnFileKey() {
+  // The key is the button's Click: Cancel while a batch runs. A second analysis stays refused.
+  if (State.FileRunning) return OnCmdFileClick();
   if (m_fileBatchOnStack) return;
   RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileKey(); });
 }

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "analyze_slice.h"
 #include "fake_platform.h"
@@ -125,23 +126,26 @@ TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
   EXPECT_EQ(base.LastSource.scale, AmplitudeScale::File);
 }
 
-TEST_F(FileWindowTest, CancelButtonStopsTheBatchAndTheFileKeyDoesNotRestartIt) {
-  window.events.script = [this](int pass) {
-    if (pass == 1) {
-      QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
-      QApplication::sendEvent(&base, &w);
-      EXPECT_TRUE(base.State.FileRunning) << "W during a batch";
-    }
-    if (pass == 2) base.CmdFile->click();
+// W is the Click of the File button: Cancel while a batch runs, a new file when idle.
+TEST_F(FileWindowTest, CancelButtonAndFileKeyStopTheBatchAlikeAndTheKeyThenAsksForAFile) {
+  const auto pressW = [this] {
+    QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+    QApplication::sendEvent(&base, &w);
   };
-  window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
-  base.CmdFile->click();
-  EXPECT_EQ(base.State.SliceCount, 3);
-  EXPECT_EQ(window.fileDialog.answers.size(), 1u);
-  ExpectIdle();
+  const std::function<void()> cancels[] = {[this] { base.CmdFile->click(); }, pressW};
+  for (const auto& cancel : cancels) {
+    window.events.passes = 0;
+    window.events.script = [&](int pass) {
+      if (pass == 2) cancel();
+    };
+    window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
+    base.CmdFile->click();
+    EXPECT_EQ(base.State.SliceCount, 3) << "two slices, then Cancel";
+    EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no second file asked for";
+    ExpectIdle();
+  }
   window.events.script = nullptr;
-  QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
-  QApplication::sendEvent(&base, &w);  // idle: the key asks for a file
+  pressW();  // idle: the key asks for a file
   EXPECT_TRUE(window.fileDialog.answers.empty());
   EXPECT_EQ(base.State.SliceCount, 2);
 }
