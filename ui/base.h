@@ -148,7 +148,13 @@ class Base : public QWidget {
 
   // File analysis.
   void OnCmdFileClick();
+  // Analyses the paths as one dropped batch; nothing while a batch or a live capture runs.
   void OnFilesDropped(const QStringList& paths);
+  // Whether a drop onto the plot would start a batch now; the drag shows no accept otherwise.
+  bool AcceptsFileDrop() const;
+  // The drop handler of the plot: the batch starts from the event loop once the drop event
+  // has returned, so that the drag's source is not held for the length of the batch.
+  void OnScopeFilesDropped(const QStringList& paths);
   // The File command's key: Cancel while a batch runs, as the button; nothing while a cancelled
   // batch winds down or a live capture runs.
   void OnFileKey();
@@ -194,4 +200,6 @@ class Base : public QWidget {
   // A batch is on the stack from its first file to its end, also after a Cancel while its
   // remaining files wind down; FileRunning is already false then.
   bool m_fileBatchOnStack = false;
+  // A drop was accepted and its batch has not started yet.
+  bool m_dropPending = false;
 };

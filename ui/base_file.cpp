@@ -28,6 +28,21 @@ void Base::OnFileKey() {
   RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileKey(); });
 }
 
+bool Base::AcceptsFileDrop() const {
+  return !m_fileBatchOnStack && !m_dropPending && !State.FileRunning && !State.Running;
+}
+
+void Base::OnScopeFilesDropped(const QStringList& paths) {
+  m_dropPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, paths] {
+        m_dropPending = false;
+        OnFilesDropped(paths);
+      },
+      Qt::QueuedConnection);
+}
+
 void Base::OnFilesDropped(const QStringList& paths) {
   // Only a drop that starts a batch names the source.
   if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;

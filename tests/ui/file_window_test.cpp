@@ -70,16 +70,27 @@ class FileWindowTest : public ::testing::Test {
     window.fileDialog.answers.push_back(path);
     base.CmdFile->click();
   }
-  void Drop(const QStringList& paths) {
+  // Drags the paths over the plot and drops them there, as a file manager does; returns whether
+  // the plot took them. The drag's answer and the drop's agree.
+  bool DragAndDrop(const QStringList& paths) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(base.ScopeView, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(base.ScopeView, &move);
+    QDropEvent drop(QPointF(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(base.ScopeView, &drop);
+    EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+    EXPECT_EQ(move.isAccepted(), drop.isAccepted());
+    return drop.isAccepted();
+  }
+  // A drop that is taken, and its batch, which the event loop starts after the drop.
+  void Drop(const QStringList& paths) {
+    ASSERT_TRUE(DragAndDrop(paths));
+    QCoreApplication::processEvents();
   }
   FrmChannels* Chooser() { return base.findChild<FrmChannels*>(); }
   void ExpectIdle() {
@@ -163,6 +174,26 @@ TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
   ExpectIdle();
 }
 
+// The drag's source is free once the drop is taken: the batch starts after the drop event.
+TEST_F(FileWindowTest, ADropIsTakenAtOnceAndRefusedWhileABatchIsDueOrRuns) {
+  const QString first = Mono("first.wav", 3 * N), other = Mono("other.wav", 2 * N);
+  std::vector<bool> takenDuringTheBatch;
+  window.events.script = [&](int pass) {
+    if (pass == 2) takenDuringTheBatch.push_back(DragAndDrop({other}));
+  };
+  ASSERT_TRUE(DragAndDrop({first}));
+  EXPECT_EQ(window.events.passes, 0) << "no slice inside the drop event";
+  EXPECT_FALSE(base.State.FileRunning);
+  EXPECT_FALSE(DragAndDrop({other})) << "a batch is due to start";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(takenDuringTheBatch, std::vector<bool>{false});
+  EXPECT_EQ(base.State.SliceCount, 4) << "the first file alone";
+  ExpectIdle();
+  window.events.script = nullptr;
+  Drop({other});
+  EXPECT_EQ(base.State.SliceCount, 3) << "idle again, a drop is taken";
+}
+
 TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
   Open(Mono("fast.wav", 2 * N, 44100));
   EXPECT_EQ(base.CmbSampleRate->currentText(), "44100");
@@ -228,7 +259,7 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
     base.CmdFile->click();
     QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
     QApplication::sendEvent(&base, &w);
-    Drop({other});
+    EXPECT_FALSE(DragAndDrop({other}));
     chooser->CancelButton->click();
   };
   Drop({Mono("long.wav", 6 * N), stereo});
