@@ -9,6 +9,7 @@
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
+#include "capture_sources.h"
 #include "platform.h"
 #include "plot_surfaces.h"
 #include "surface.h"
@@ -106,9 +107,12 @@ class Base : public QWidget {
   QString CaptureFolder;
   // Whose Kestrava folder takes them otherwise; empty: the user's pictures folder.
   QString PicturesFolder;
-  // What fed the plot last, named in the data of a capture: the live input, or the files of the
-  // last batch. The start of a live run or of a batch sets it.
+  // What fed the plot last: the live input, or files. The start of a live run or of a batch sets
+  // it; which files of a batch reached the average FileSources keeps.
   SpectrumSource LastSource;
+  BatchSources FileSources;
+  // The source that the numbers of a capture name now.
+  SpectrumSource CaptureSource() const;
 
   // One frame of the plot: traces over the grid onto Scope, the slice count beside "Slices:"
   // while the average is on, and the Scope view scheduled for repainting. Runs after every slice.

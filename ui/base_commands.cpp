@@ -38,6 +38,12 @@ constexpr int CaptureFolderNoteMs = 10000;
 
 void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), State); }
 
+SpectrumSource Base::CaptureSource() const {
+  SpectrumSource source = LastSource;
+  if (source.scale == AmplitudeScale::File) source.files = FileSources.Files(State.SliceCount);
+  return source;
+}
+
 void Base::OnCmdCaptureClick() {
   ComposeCapture(ClipBuff, {AxisLabelSurface,
                             ScopeSurface,
@@ -46,7 +52,7 @@ void Base::OnCmdCaptureClick() {
                             {LblAvgnam->text(), LblAvgnam->pos()},
                             {LblAvgnum->text(), LblAvgnum->pos()}});
   const std::string csv =
-      CaptureCsv(State, CmbWindowType->currentText().toStdString(), LastSource, std::time(nullptr));
+      CaptureCsv(State, CmbWindowType->currentText().toStdString(), CaptureSource(), std::time(nullptr));
   if (State.bitcopy) {
     const CaptureFolderChoice where = ChooseCaptureFolder(
         CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder,

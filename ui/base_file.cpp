@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QFileInfo>
 
 #include "base.h"
 #include "base_file_host.h"
@@ -44,14 +43,10 @@ void Base::OnScopeFilesDropped(const QStringList& paths) {
 }
 
 void Base::OnFilesDropped(const QStringList& paths) {
-  // Only a drop that starts a batch names the source.
   if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
   std::vector<std::string> entries;
-  SpectrumSource source{{}, {}, AmplitudeScale::File};
-  for (const QString& path : paths) {
-    entries.push_back(QFile::encodeName(path).toStdString());
-    if (!QFileInfo(path).isDir()) source.files.push_back(entries.back());
-  }
-  LastSource = std::move(source);
+  for (const QString& path : paths) entries.push_back(QFile::encodeName(path).toStdString());
+  LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
+  FileSources.Start(entries);
   RunFileAnalysis([&entries](FileAnalysis& analysis) { analysis.Drop(entries); });
 }

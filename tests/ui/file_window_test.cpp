@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "analyze_slice.h"
 #include "fake_platform.h"
@@ -93,6 +94,17 @@ class FileWindowTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
   FrmChannels* Chooser() { return base.findChild<FrmChannels*>(); }
+  // The source lines of the numbers that a capture to the clipboard gives now.
+  std::vector<std::string> SourceLines() {
+    base.State.bitcopy = false;
+    base.OnCmdCaptureClick();
+    std::vector<std::string> lines;
+    if (window.clipboard.texts.empty()) return lines;
+    std::istringstream csv(window.clipboard.texts.back());
+    for (std::string line; std::getline(csv, line);)
+      if (line.starts_with("# source:")) lines.push_back(line);
+    return lines;
+  }
   void ExpectIdle() {
     EXPECT_FALSE(base.State.FileRunning);
     EXPECT_FALSE(base.Gauge1->isVisible());
@@ -132,9 +144,8 @@ TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
   EXPECT_EQ(base.LblAvgnum->text(), "4");
   EXPECT_TRUE(base.LblAvgnum->isVisible());
   EXPECT_TRUE(window.messages.shown.empty());
-  EXPECT_EQ(base.LastSource.files,
-            std::vector<std::string>{dir.filePath("speech.wav").toStdString()});
-  EXPECT_EQ(base.LastSource.scale, AmplitudeScale::File);
+  EXPECT_EQ(SourceLines(), std::vector<std::string>{"# source: file " +
+                                                    dir.filePath("speech.wav").toStdString()});
 }
 
 // W is the Click of the File button: Cancel while a batch runs, a new file when idle.
@@ -170,7 +181,7 @@ TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
   for (const Look& look : looks) progress.push_back(look.progress);
   EXPECT_EQ(progress, (std::vector<int>{17, 33, 83, 100}));
   EXPECT_EQ(base.State.SliceCount, 5);
-  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  EXPECT_EQ(base.CaptureSource().files.size(), 2u) << "the folder is no source";
   ExpectIdle();
 }
 
@@ -192,6 +203,47 @@ TEST_F(FileWindowTest, ADropIsTakenAtOnceAndRefusedWhileABatchIsDueOrRuns) {
   window.events.script = nullptr;
   Drop({other});
   EXPECT_EQ(base.State.SliceCount, 3) << "idle again, a drop is taken";
+}
+
+// A capture's numbers name as their source the files whose slices are in the average.
+TEST_F(FileWindowTest, CaptureNamesOnlyTheFilesWhoseSlicesAreInTheAverage) {
+  QFile text(dir.filePath("notes.wav"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a sound file, whatever its name says\n");
+  text.close();
+  QDir().mkdir(dir.filePath("folder"));
+  const auto line = [this](const char* name) {
+    return "# source: file " + dir.filePath(name).toStdString();
+  };
+  struct Case {
+    const char* what;
+    std::vector<QString> dropped;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {"refused, missing, not audio and a folder",
+       {Mono("good.wav", 2 * N), Mono("dat.wav", 2 * N, 48000), dir.filePath("missing.wav"),
+        dir.filePath("notes.wav"), dir.filePath("folder"), Mono("short.wav", 100)},
+       {line("good.wav"), line("short.wav")}},
+      {"a rate switch restarts the average",
+       {Mono("before.wav", 2 * N), Mono("fast.wav", 2 * N, 44100), Mono("after.wav", N, 44100)},
+       {line("fast.wav"), line("after.wav")}},
+  };
+  for (const Case& c : cases) {
+    Drop(QStringList(c.dropped.begin(), c.dropped.end()));
+    EXPECT_EQ(SourceLines(), c.sources) << c.what;
+    base.CmbSampleRate->setCurrentText("22050");
+  }
+}
+
+TEST_F(FileWindowTest, CaptureDuringABatchNamesTheFilesWithSlicesSoFar) {
+  std::vector<std::vector<std::string>> seen;
+  window.events.script = [&](int pass) {
+    if (pass == 1 || pass == 3) seen.push_back(SourceLines());
+  };
+  Drop({Mono("a.wav", 2 * N), Mono("b.wav", 2 * N)});
+  const std::string a = "# source: file " + dir.filePath("a.wav").toStdString();
+  const std::string b = "# source: file " + dir.filePath("b.wav").toStdString();
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{a}, {a, b}}));
 }
 
 TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
@@ -266,7 +318,8 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
   EXPECT_EQ(triedWhileWaiting, 1);
   EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no file was asked for";
   EXPECT_EQ(base.State.SliceCount, 2) << "only the first slice of the first file";
-  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  EXPECT_EQ(base.CaptureSource().files, std::vector<std::string>{dir.filePath("long.wav").toStdString()})
+      << "the stereo file, cancelled in its question, has no slice in the average";
   ExpectIdle();
 }
 
