@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
@@ -159,6 +160,9 @@ class Base : public QWidget {
   // The drop handler of the plot: the batch starts from the event loop once the drop event
   // has returned, so that the drag's source is not held for the length of the batch.
   void OnScopeFilesDropped(const QStringList& paths);
+  // A path that opening would block on (a named pipe, a device) is refused with the message of
+  // a file that cannot be opened; returns whether it was.
+  bool RefusedBeforeOpening(const std::string& path);
   // The File command's key: Cancel while a batch runs, as the button; nothing while a cancelled
   // batch winds down or a live capture runs.
   void OnFileKey();

@@ -1,8 +1,11 @@
 #include <QFile>
 
 #include "base.h"
+#include "base_file_entry.h"
 #include "base_file_host.h"
 #include "file_analysis.h"
+#include "file_checks.h"
+#include "message_boxes.h"
 
 template <typename Command>
 void Base::RunFileAnalysis(Command command) {
@@ -42,10 +45,22 @@ void Base::OnScopeFilesDropped(const QStringList& paths) {
       Qt::QueuedConnection);
 }
 
+bool Base::RefusedBeforeOpening(const std::string& path) {
+  const std::string reason = NotOpenedReason(path);
+  if (reason.empty()) return false;
+  m_platform.messages.Show(OpenFailureMessage(SoundFileError::CannotOpen, reason),
+                           FileInputErrorTitle(path), MessageIcon::Exclamation);
+  return true;
+}
+
 void Base::OnFilesDropped(const QStringList& paths) {
   if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
   std::vector<std::string> entries;
-  for (const QString& path : paths) entries.push_back(QFile::encodeName(path).toStdString());
+  for (const QString& path : paths) {
+    std::string entry = QFile::encodeName(path).toStdString();
+    if (!RefusedBeforeOpening(entry)) entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return;
   LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
   FileSources.Start(entries);
   RunFileAnalysis([&entries](FileAnalysis& analysis) { analysis.Drop(entries); });

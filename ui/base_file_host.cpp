@@ -79,6 +79,7 @@ std::string BaseFileHost::AskFileName() {
   const QString path = m_base.Services().fileDialog.AskOpen(&m_base);
   if (path.isEmpty()) return {};
   const std::string name = QFile::encodeName(path).toStdString();
+  if (m_base.RefusedBeforeOpening(name)) return {};
   m_base.LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
   m_base.FileSources.Start({name});
   return name;

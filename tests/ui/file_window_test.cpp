@@ -1,7 +1,10 @@
 // The file analysis in the real main window: File command, key, drops, gauge, labels,
 // selections, stereo chooser and messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +19,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "analyze_slice.h"
 #include "fake_platform.h"
@@ -244,6 +250,59 @@ TEST_F(FileWindowTest, CaptureDuringABatchNamesTheFilesWithSlicesSoFar) {
   const std::string a = "# source: file " + dir.filePath("a.wav").toStdString();
   const std::string b = "# source: file " + dir.filePath("b.wav").toStdString();
   EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{a}, {a, b}}));
+}
+
+// Opening a named pipe for reading waits for a writer. Should the window open one, a writer
+// that opens and closes it at once ends the wait, so that the test fails instead of hanging.
+TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
+  const QString pipe = dir.filePath("pipe.wav");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString device = dir.filePath("zero.wav");
+  ASSERT_TRUE(QFile::link("/dev/zero", device));
+  std::atomic<bool> done = false, openedByTheWindow = false;
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {  // only while a reader has it open
+        openedByTheWindow = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto refused = [](const QString& path, const char* reason) {
+    return ShownMessage{std::string("This file could not be opened\r\n\r\n") + reason,
+                        "Kestrava File Input Error:  " + path.toStdString(),
+                        MessageIcon::Exclamation};
+  };
+  const ShownMessage pipeRefused = refused(pipe, "This is a named pipe, not a regular file");
+  const QString good = Mono("good.wav", 2 * N);
+  struct Case {
+    const char* what;
+    std::function<void()> give;
+    std::vector<ShownMessage> messages;
+    int sliceCount;  // -1: no batch ran
+  } cases[] = {
+      {"dropped pipe", [&] { Drop({pipe}); }, {pipeRefused}, -1},
+      {"pipe from the File command", [&] { Open(pipe); }, {pipeRefused}, -1},
+      {"dropped device",
+       [&] { Drop({device}); },
+       {refused(device, "This is a character device, not a regular file")},
+       -1},
+      {"pipe among files", [&] { Drop({pipe, good}); }, {pipeRefused}, 3},
+  };
+  for (const Case& c : cases) {
+    window.messages.shown.clear();
+    base.State.SliceCount = -1;
+    c.give();
+    EXPECT_EQ(window.messages.shown, c.messages) << c.what;
+    EXPECT_EQ(base.State.SliceCount, c.sliceCount) << c.what;
+    EXPECT_FALSE(base.State.FileRunning) << c.what;
+    EXPECT_EQ(base.CmdFile->text(), "File...") << c.what;
+  }
+  done = true;
+  writer.join();
+  EXPECT_FALSE(openedByTheWindow);
 }
 
 TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
