@@ -39,8 +39,9 @@ void Base::OnScopeFilesDropped(const QStringList& paths) {
   QMetaObject::invokeMethod(
       this,
       [this, paths] {
-        m_dropPending = false;
+        // Still pending while the paths are looked at, which may show a message.
         OnFilesDropped(paths);
+        m_dropPending = false;
       },
       Qt::QueuedConnection);
 }

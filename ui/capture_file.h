@@ -1,8 +1,9 @@
 #pragma once
 // Files that appear under their name only when complete. A name is claimed by creating it
 // exclusively, empty; the bytes go to a temporary file beside it, which replaces the claimed
-// name only when it was written, flushed to the disk and closed without error. Every failure
-// carries the system's reason for the call that failed.
+// name only when it was written, flushed to the disk and closed without error. A crash in
+// between leaves the claimed name empty, never part of the data. Every failure carries the
+// system's reason for the call that failed.
 #include <QString>
 #include <span>
 #include <string>
