@@ -51,13 +51,14 @@ void Base::OnCmdCaptureClick() {
                             State.PlotLeft,
                             {LblAvgnam->text(), LblAvgnam->pos()},
                             {LblAvgnum->text(), LblAvgnum->pos()}});
-  const std::string csv =
-      CaptureCsv(State, CmbWindowType->currentText().toStdString(), CaptureSource(), std::time(nullptr));
+  const std::string csv = CaptureCsv(State, CmbWindowType->currentText().toStdString(),
+                                     CaptureSource(), std::time(nullptr));
   if (State.bitcopy) {
     const CaptureFolderChoice where = ChooseCaptureFolder(
         CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder,
-        PicturesFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                                 : PicturesFolder);
+        PicturesFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+            : PicturesFolder);
     if (SaveCapture(ClipBuff, csv, where.folder, m_platform.messages) && where.isFallback)
       TellCaptureFolderOnce(where.folder);
   } else {
@@ -69,9 +70,8 @@ void Base::OnCmdCaptureClick() {
 void Base::TellCaptureFolderOnce(const QString& folder) {
   if (ScopeView->findChild<QLabel*>(CaptureFolderNoteName) != nullptr) return;
   // A line at the foot of the plot, for a while: the captures did not go where they used to.
-  auto* note = new QLabel(QStringLiteral("Captures are saved in ") +
-                              QDir::toNativeSeparators(folder),
-                          ScopeView);
+  auto* note = new QLabel(
+      QStringLiteral("Captures are saved in ") + QDir::toNativeSeparators(folder), ScopeView);
   note->setObjectName(CaptureFolderNoteName);
   note->setFont(LblAvgnam->font());
   note->adjustSize();

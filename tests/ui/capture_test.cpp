@@ -1,9 +1,8 @@
 #include "capture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -222,9 +221,9 @@ TEST_F(CaptureFolder, FolderThatIsAFileGivesAMessageAndNoFile) {
   const QString folder = dir.filePath("plain");
   EXPECT_FALSE(SaveCapture(picture, "x", folder, messages));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text,
-            "The capture could not be written to " + (folder + "/file001.bmp").toStdString() +
-                ": Not a directory");
+  EXPECT_EQ(messages.shown[0].text, "The capture could not be written to " +
+                                        (folder + "/file001.bmp").toStdString() +
+                                        ": Not a directory");
   EXPECT_EQ(messages.shown[0].title, "Kestrava Capture Error");
 }
 
@@ -285,10 +284,9 @@ TEST_P(CaptureFailedWrite, LeavesNoFileAndTellsTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureFailedWrite,
-    ::testing::Values(
-        FailedWriteCase{"Picture", 200, 10, "The capture", "file001.bmp", ""},
-        FailedWriteCase{"Data", 10, 5000, "The capture data", "file001.csv",
-                        "; the picture was not kept either"}),
+    ::testing::Values(FailedWriteCase{"Picture", 200, 10, "The capture", "file001.bmp", ""},
+                      FailedWriteCase{"Data", 10, 5000, "The capture data", "file001.csv",
+                                      "; the picture was not kept either"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureFolder, CapturesRacingIntoOneFolderEachGetTheirOwnNumber) {

@@ -150,8 +150,8 @@ TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
   EXPECT_EQ(base.LblAvgnum->text(), "4");
   EXPECT_TRUE(base.LblAvgnum->isVisible());
   EXPECT_TRUE(window.messages.shown.empty());
-  EXPECT_EQ(SourceLines(), std::vector<std::string>{"# source: file " +
-                                                    dir.filePath("speech.wav").toStdString()});
+  EXPECT_EQ(SourceLines(),
+            std::vector<std::string>{"# source: file " + dir.filePath("speech.wav").toStdString()});
 }
 
 // W is the Click of the File button: Cancel while a batch runs, a new file when idle.
@@ -289,7 +289,12 @@ TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
        [&] { Drop({device}); },
        {refused(device, "This is a character device, not a regular file")},
        -1},
-      {"pipe among files", [&] { Drop({pipe, good}); }, {pipeRefused}, 3},
+      {"pipe among files",
+       [&] {
+         Drop({pipe, good});
+       },
+       {pipeRefused},
+       3},
   };
   for (const Case& c : cases) {
     window.messages.shown.clear();
@@ -377,7 +382,8 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
   EXPECT_EQ(triedWhileWaiting, 1);
   EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no file was asked for";
   EXPECT_EQ(base.State.SliceCount, 2) << "only the first slice of the first file";
-  EXPECT_EQ(base.CaptureSource().files, std::vector<std::string>{dir.filePath("long.wav").toStdString()})
+  EXPECT_EQ(base.CaptureSource().files,
+            std::vector<std::string>{dir.filePath("long.wav").toStdString()})
       << "the stereo file, cancelled in its question, has no slice in the average";
   ExpectIdle();
 }
