@@ -136,7 +136,7 @@ void Base::BuildPlot() {
   ScopeView->setCursor(Qt::CrossCursor);
   // The live readout follows the pointer with no button held.
   ScopeView->setMouseTracking(true);
-  ScopeView->SetAcceptsFileDrops(true);
+  ScopeView->SetAcceptsFileDrops([this] { return AcceptsFileDrop(); });
   LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
   LblAvgnam->setGeometry(Px(6540), Px(210), Px(435), Px(165));
   LblAvgnum = new QLabel(ScopeView);
@@ -299,7 +299,7 @@ void Base::ConnectControls() {
     connect(button, &QPushButton::released, this, [this] { setFocus(); });
   connect(ScopeView, &SurfaceView::MousePressed, this, &Base::OnScopeMousePressed);
   connect(ScopeView, &SurfaceView::MouseMoved, this, &Base::OnScopeMouseMoved);
-  connect(ScopeView, &SurfaceView::FilesDropped, this, &Base::OnFilesDropped);
+  connect(ScopeView, &SurfaceView::FilesDropped, this, &Base::OnScopeFilesDropped);
 }
 
 void Base::StartUp() {

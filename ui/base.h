@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
+#include "capture_sources.h"
 #include "platform.h"
 #include "plot_surfaces.h"
 #include "surface.h"
@@ -102,10 +104,16 @@ class Base : public QWidget {
   QPushButton* CmdExit = nullptr;
 
   FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
-  QString CaptureFolder;              // where bitmap captures go; empty: the application's folder
-  // What fed the plot last, named in the data of a capture: the live input, or the files of the
-  // last batch. The start of a live run or of a batch sets it.
+  // Where bitmap captures go when a file can be created there; empty: the application's folder.
+  QString CaptureFolder;
+  // Whose Kestrava folder takes them otherwise; empty: the user's pictures folder.
+  QString PicturesFolder;
+  // What fed the plot last: the live input, or files. The start of a live run or of a batch sets
+  // it; which files of a batch reached the average FileSources keeps.
   SpectrumSource LastSource;
+  BatchSources FileSources;
+  // The source that the numbers of a capture name now.
+  SpectrumSource CaptureSource() const;
 
   // One frame of the plot: traces over the grid onto Scope, the slice count beside "Slices:"
   // while the average is on, and the Scope view scheduled for repainting. Runs after every slice.
@@ -145,13 +153,25 @@ class Base : public QWidget {
 
   // File analysis.
   void OnCmdFileClick();
+  // Analyses the paths as one dropped batch; nothing while a batch or a live capture runs.
   void OnFilesDropped(const QStringList& paths);
-  // The File command's key: nothing while a batch or a live capture runs.
+  // Whether a drop onto the plot would start a batch now; the drag shows no accept otherwise.
+  bool AcceptsFileDrop() const;
+  // The drop handler of the plot: the batch starts from the event loop once the drop event
+  // has returned, so that the drag's source is not held for the length of the batch.
+  void OnScopeFilesDropped(const QStringList& paths);
+  // A path that opening would block on (a named pipe, a device) is refused with the message of
+  // a file that cannot be opened; returns whether it was.
+  bool RefusedBeforeOpening(const std::string& path);
+  // The File command's key: Cancel while a batch runs, as the button; nothing while a cancelled
+  // batch winds down or a live capture runs.
   void OnFileKey();
 
   // Options, capture, about, cursor readout, stay-on-top.
   void OnCmdOptionsClick();
   void OnCmdCaptureClick();
+  // The first capture of the run that went to the pictures folder says where, on the plot.
+  void TellCaptureFolderOnce(const QString& folder);
   void OnCmdAboutClick();
   void OnScopeMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void OnScopeMouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -188,4 +208,6 @@ class Base : public QWidget {
   // A batch is on the stack from its first file to its end, also after a Cancel while its
   // remaining files wind down; FileRunning is already false then.
   bool m_fileBatchOnStack = false;
+  // A drop was accepted and its batch has not started yet.
+  bool m_dropPending = false;
 };

@@ -1,12 +1,16 @@
 // The main window's options, capture, about and cursor-readout commands and its stay-on-top.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QTimer>
 #include <ctime>
 
 #include "base.h"
 #include "capture.h"
 #include "capture_data.h"
+#include "capture_folder.h"
 #include "clipboard.h"
 #include "cursor_readout.h"
 #include "frm_about.h"
@@ -27,9 +31,18 @@ PlotButton ToPlotButton(Qt::MouseButton button) {
 // The marker text starts one line under the "Slices:" label's top.
 constexpr int MarkerTextDropPx = 12;
 
+const QString CaptureFolderNoteName = QStringLiteral("CaptureFolderNote");
+constexpr int CaptureFolderNoteMs = 10000;
+
 }  // namespace
 
 void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), geometry(), State); }
+
+SpectrumSource Base::CaptureSource() const {
+  SpectrumSource source = LastSource;
+  if (source.scale == AmplitudeScale::File) source.files = FileSources.Files(State.SliceCount);
+  return source;
+}
 
 void Base::OnCmdCaptureClick() {
   ComposeCapture(ClipBuff, {AxisLabelSurface,
@@ -38,17 +51,33 @@ void Base::OnCmdCaptureClick() {
                             State.PlotLeft,
                             {LblAvgnam->text(), LblAvgnam->pos()},
                             {LblAvgnum->text(), LblAvgnum->pos()}});
-  const std::string csv =
-      CaptureCsv(State, CmbWindowType->currentText().toStdString(), LastSource, std::time(nullptr));
+  const std::string csv = CaptureCsv(State, CmbWindowType->currentText().toStdString(),
+                                     CaptureSource(), std::time(nullptr));
   if (State.bitcopy) {
-    const QString folder =
-        CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder;
-    if (const auto path = SaveCaptureFile(ClipBuff, folder, m_platform.messages))
-      SaveCaptureCsv(*path, csv, m_platform.messages);
+    const CaptureFolderChoice where = ChooseCaptureFolder(
+        CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder,
+        PicturesFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+            : PicturesFolder);
+    if (SaveCapture(ClipBuff, csv, where.folder, m_platform.messages) && where.isFallback)
+      TellCaptureFolderOnce(where.folder);
   } else {
     CopyPicAndDataToClipboard(ClipBuff, csv, m_platform.clipboard);
   }
   setFocus();
+}
+
+void Base::TellCaptureFolderOnce(const QString& folder) {
+  if (ScopeView->findChild<QLabel*>(CaptureFolderNoteName) != nullptr) return;
+  // A line at the foot of the plot, for a while: the captures did not go where they used to.
+  auto* note = new QLabel(
+      QStringLiteral("Captures are saved in ") + QDir::toNativeSeparators(folder), ScopeView);
+  note->setObjectName(CaptureFolderNoteName);
+  note->setFont(LblAvgnam->font());
+  note->adjustSize();
+  note->move(LblAvgnam->height() / 2, ScopeView->height() - note->height() - 2);
+  note->show();
+  QTimer::singleShot(CaptureFolderNoteMs, note, &QLabel::hide);
 }
 
 void Base::OnCmdAboutClick() {

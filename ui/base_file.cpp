@@ -1,9 +1,11 @@
 #include <QFile>
-#include <QFileInfo>
 
 #include "base.h"
+#include "base_file_entry.h"
 #include "base_file_host.h"
 #include "file_analysis.h"
+#include "file_checks.h"
+#include "message_boxes.h"
 
 template <typename Command>
 void Base::RunFileAnalysis(Command command) {
@@ -22,19 +24,45 @@ void Base::OnCmdFileClick() {
 }
 
 void Base::OnFileKey() {
+  // The key is the button's Click: Cancel while a batch runs. A second analysis stays refused.
+  if (State.FileRunning) return OnCmdFileClick();
   if (m_fileBatchOnStack) return;
   RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileKey(); });
 }
 
+bool Base::AcceptsFileDrop() const {
+  return !m_fileBatchOnStack && !m_dropPending && !State.FileRunning && !State.Running;
+}
+
+void Base::OnScopeFilesDropped(const QStringList& paths) {
+  m_dropPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, paths] {
+        // Still pending while the paths are looked at, which may show a message.
+        OnFilesDropped(paths);
+        m_dropPending = false;
+      },
+      Qt::QueuedConnection);
+}
+
+bool Base::RefusedBeforeOpening(const std::string& path) {
+  const std::string reason = NotOpenedReason(path);
+  if (reason.empty()) return false;
+  m_platform.messages.Show(OpenFailureMessage(SoundFileError::CannotOpen, reason),
+                           FileInputErrorTitle(path), MessageIcon::Exclamation);
+  return true;
+}
+
 void Base::OnFilesDropped(const QStringList& paths) {
-  // Only a drop that starts a batch names the source.
   if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
   std::vector<std::string> entries;
-  SpectrumSource source{{}, {}, AmplitudeScale::File};
   for (const QString& path : paths) {
-    entries.push_back(QFile::encodeName(path).toStdString());
-    if (!QFileInfo(path).isDir()) source.files.push_back(entries.back());
+    std::string entry = QFile::encodeName(path).toStdString();
+    if (!RefusedBeforeOpening(entry)) entries.push_back(std::move(entry));
   }
-  LastSource = std::move(source);
+  if (entries.empty()) return;
+  LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
+  FileSources.Start(entries);
   RunFileAnalysis([&entries](FileAnalysis& analysis) { analysis.Drop(entries); });
 }

@@ -45,6 +45,8 @@ char BaseFileHost::DecimalPoint() const {
 }
 
 void BaseFileHost::SetFileCaption(const std::string& caption) {
+  // "Cancel" is set before each file of a batch, which is where the next entry begins.
+  if (caption == "Cancel") m_base.FileSources.NextEntry(m_base.State.SliceCount);
   m_base.CmdFile->setText(QString::fromStdString(caption));
 }
 
@@ -70,13 +72,16 @@ int BaseFileHost::SelectedSampleRate() const { return m_base.CmbSampleRate->curr
 
 void BaseFileHost::SelectSampleRate(int rate) {
   m_base.CmbSampleRate->setCurrentText(QString::number(rate));
+  m_base.FileSources.Restarted();
 }
 
 std::string BaseFileHost::AskFileName() {
   const QString path = m_base.Services().fileDialog.AskOpen(&m_base);
   if (path.isEmpty()) return {};
   const std::string name = QFile::encodeName(path).toStdString();
-  m_base.LastSource = SpectrumSource{{}, {name}, AmplitudeScale::File};
+  if (m_base.RefusedBeforeOpening(name)) return {};
+  m_base.LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
+  m_base.FileSources.Start({name});
   return name;
 }
 

@@ -27,7 +27,7 @@ class BaseFileHost : public FileAnalysisHost {
   std::string WindowTypeName() const override;
   int SelectedSampleRate() const override;
   void SelectSampleRate(int rate) override;
-  // The open-file dialog; a chosen file becomes the window's LastSource.
+  // The open-file dialog; a chosen file starts the window's FileSources.
   std::string AskFileName() override;
   // Shows the chooser, then lets events run until it has answered.
   void AskStereoChannel() override;

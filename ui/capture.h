@@ -2,8 +2,8 @@
 // The capture picture and the numbered bitmap files it can be written to.
 #include <QPoint>
 #include <QString>
-#include <functional>
 #include <optional>
+#include <string>
 
 #include "message_boxes.h"
 #include "surface.h"
@@ -33,13 +33,10 @@ QString CaptureFilePath(const QString& folder, int number);
 
 inline constexpr int LastCaptureNumber = 32767;
 
-// The smallest n from 1 to LastCaptureNumber whose capture file does not exist; none when all
-// are taken.
-std::optional<int> NextCaptureNumber(const QString& folder,
-                                     const std::function<bool(const QString&)>& exists);
-
-// Writes picture to the next free capture file of folder as a 24-bit BMP and returns its path.
-// A file that cannot be written, or no free number, is told in a message box; then nothing
-// is written and none is returned.
-std::optional<QString> SaveCaptureFile(const Surface& picture, const QString& folder,
-                                       MessageBoxes& messages);
+// Writes picture as a 24-bit BMP and csv beside it (CaptureCsvPath) under the smallest number
+// from 1 to LastCaptureNumber whose two names are both free, and returns the picture's path.
+// Each name is claimed by creating it exclusively, so that captures running at once, from this
+// window or another, never share a number. The two files appear complete or not at all: a
+// failure, told in a message box with the system's reason, leaves neither.
+std::optional<QString> SaveCapture(const Surface& picture, const std::string& csv,
+                                   const QString& folder, MessageBoxes& messages);

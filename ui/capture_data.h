@@ -8,7 +8,6 @@
 #include "analysis_csv.h"
 #include "analyzer_state.h"
 #include "clipboard.h"
-#include "message_boxes.h"
 #include "surface.h"
 #include "version.h"
 
@@ -22,10 +21,6 @@ std::string CaptureCsv(const AnalyzerState& state, const std::string& windowType
 
 // The data file of a capture: the picture's path with ".csv" for ".bmp".
 QString CaptureCsvPath(const QString& bmpPath);
-
-// Writes csv beside the picture written at bmpPath. A file that cannot be written is told in a
-// message box, as for the picture, and removed; returns whether it was written.
-bool SaveCaptureCsv(const QString& bmpPath, const std::string& csv, MessageBoxes& messages);
 
 // One clipboard item with the picture and the numbers, so that an image editor pastes the
 // picture and a spreadsheet the numbers. When the picture cannot be copied (out of memory),

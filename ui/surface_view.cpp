@@ -36,9 +36,14 @@ void SurfaceView::Refresh() {
   }
 }
 
-void SurfaceView::SetAcceptsFileDrops(bool accept) {
-  m_acceptsFileDrops = accept;
-  setAcceptDrops(accept);
+void SurfaceView::SetAcceptsFileDrops(std::function<bool()> accepting) {
+  setAcceptDrops(static_cast<bool>(accepting));
+  m_acceptsFileDrops = std::move(accepting);
+}
+
+QStringList SurfaceView::WelcomePaths(const QMimeData* mime) const {
+  if (!m_acceptsFileDrops || !m_acceptsFileDrops()) return {};
+  return LocalPaths(mime);
 }
 
 void SurfaceView::paintEvent(QPaintEvent*) {
@@ -70,26 +75,19 @@ void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseReleased(event->button(), event->modifiers(), at.x(), at.y());
 }
 
-void SurfaceView::dragEnterEvent(QDragEnterEvent* event) {
-  if (m_acceptsFileDrops && !LocalPaths(event->mimeData()).isEmpty()) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
-}
+void SurfaceView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void SurfaceView::dragMoveEvent(QDragMoveEvent* event) {
-  if (m_acceptsFileDrops && !LocalPaths(event->mimeData()).isEmpty()) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-  } else {
+  if (WelcomePaths(event->mimeData()).isEmpty()) {
     event->ignore();
+    return;
   }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void SurfaceView::dropEvent(QDropEvent* event) {
-  const QStringList paths = m_acceptsFileDrops ? LocalPaths(event->mimeData()) : QStringList();
+  const QStringList paths = WelcomePaths(event->mimeData());
   if (paths.isEmpty()) {
     event->ignore();
     return;

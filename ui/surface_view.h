@@ -3,8 +3,11 @@
 // image. It forwards the mouse in surface pixels and, when asked, accepts dropped files.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "surface.h"
+
+class QMimeData;
 
 class SurfaceView : public QWidget {
   Q_OBJECT
@@ -16,9 +19,10 @@ class SurfaceView : public QWidget {
   QSize sizeHint() const override;
   // Repaint now from the retained image (an update when the widget is not visible).
   void Refresh();
-  // Off by default. When on, a drag is accepted (copy) when its mime data carries local file
-  // URLs and refused otherwise; a drop emits the local paths in the drop's order.
-  void SetAcceptsFileDrops(bool accept);
+  // Off by default. When set, a drag is accepted (copy) when its mime data carries local file
+  // URLs and accepting() says true at that moment, and refused otherwise; an accepted drop
+  // emits the local paths in the drop's order.
+  void SetAcceptsFileDrops(std::function<bool()> accepting);
 
  signals:
   void MousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -37,5 +41,8 @@ class SurfaceView : public QWidget {
 
  private:
   Surface& m_surface;
-  bool m_acceptsFileDrops = false;
+  // The local paths of a drag that may be dropped now; empty when it is refused.
+  QStringList WelcomePaths(const QMimeData* mime) const;
+
+  std::function<bool()> m_acceptsFileDrops;
 };

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFontMetrics>
-#include <QTemporaryDir>
 #include <climits>
 #include <random>
 #include <set>
@@ -272,19 +270,13 @@ TEST(Text, NumberItemHasABlankOnEachSide) {
   EXPECT_EQ(Surface::NumberItem(-4.5), QStringLiteral("-4.5 "));
 }
 
-TEST(SaveBmp, WritesAnUncompressed24BitFileThatReadsBack) {
-  QTemporaryDir dir;
+TEST(BmpImage, IsAnUncompressed24BitFileThatReadsBack) {
   Surface s(5, 3);  // 15 bytes a row, padded to 16
   s.SetPixel(0, 0, Red);
   s.SetPixel(4, 2, 0x123456);
   s.SetPixel(2, 1, Blue);
-  const QString path = dir.filePath(QStringLiteral("file001.bmp"));
-  std::string error;
-  ASSERT_TRUE(s.SaveBmp(path, &error)) << error;
-
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
+  const std::vector<char> image = s.BmpImage();
+  const QByteArray bytes(image.data(), static_cast<qsizetype>(image.size()));
   ASSERT_EQ(bytes.size(), 54 + 3 * 16);
   auto le = [&](int at, int size) {
     uint32_t v = 0;
@@ -296,22 +288,13 @@ TEST(SaveBmp, WritesAnUncompressed24BitFileThatReadsBack) {
   EXPECT_EQ(le(28, 2), 24u);  // bits per pixel
   EXPECT_EQ(le(30, 4), 0u);   // no compression
 
-  QImage back;
-  ASSERT_TRUE(back.load(path, "BMP"));
+  const QImage back = QImage::fromData(bytes, "BMP");
   ASSERT_EQ(back.size(), QSize(5, 3));
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 5; ++x) {
       EXPECT_EQ(BgrFromPixel(back.pixel(x, y)), s.Pixel(x, y)) << x << "," << y;
     }
   }
-}
-
-TEST(SaveBmp, ReportsAFileThatCannotBeWritten) {
-  QTemporaryDir dir;
-  Surface s(2, 2);
-  std::string error;
-  EXPECT_FALSE(s.SaveBmp(dir.filePath(QStringLiteral("missing/file001.bmp")), &error));
-  EXPECT_FALSE(error.empty());
 }
 
 TEST(Revision, GrowsWithEveryChangeOfThePixels) {

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTemporaryDir>
 
-#include "capture.h"
 #include "capture_data.h"
 #include "fake_platform.h"
 #include "qt_clipboard.h"
@@ -14,17 +11,6 @@
 namespace {
 
 using ui_fakes::RecordingClipboard;
-using ui_fakes::RecordingMessageBoxes;
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Touch(const QString& path) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
 
 AnalyzerState AnalysedState() {
   AnalyzerState state;
@@ -58,38 +44,6 @@ TEST(CaptureCsv, DescribesWhatThePlotShows) {
 TEST(CaptureCsvPath, SharesTheNumberOfThePicture) {
   EXPECT_EQ(CaptureCsvPath("/app/file001.bmp"), "/app/file001.csv");
   EXPECT_EQ(CaptureCsvPath("/app/file1000.bmp"), "/app/file1000.csv");
-}
-
-TEST(CaptureDataFiles, TheNumberIsFreeOnlyWhenPictureAndDataAreBoth) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  Touch(folder.filePath("file001.bmp"));
-  Touch(folder.filePath("file002.csv"));  // its picture was deleted, its numbers kept
-  RecordingMessageBoxes messages;
-  const Surface picture = Picture();
-  const auto path = SaveCaptureFile(picture, folder.path(), messages);
-  ASSERT_TRUE(path.has_value());
-  EXPECT_EQ(*path, CaptureFilePath(folder.path(), 3));
-  const std::string csv = CaptureCsv(AnalysedState(), "Hanning", {}, 0);
-  EXPECT_TRUE(SaveCaptureCsv(*path, csv, messages));
-  EXPECT_EQ(Contents(folder.filePath("file003.csv")), QByteArray::fromStdString(csv));
-  EXPECT_EQ(Contents(folder.filePath("file002.csv")), QByteArray()) << "left alone";
-  EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST(CaptureDataFiles, DataThatCannotBeWrittenIsToldAndLeavesNoFile) {
-  QTemporaryDir folder;
-  const QString bmp = folder.filePath("missing/file001.bmp");
-  RecordingMessageBoxes messages;
-  EXPECT_FALSE(SaveCaptureCsv(bmp, "x", messages));
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].title, "Kestrava Capture Error");
-  EXPECT_EQ(messages.shown[0].text.rfind("The capture data could not be written to " +
-                                             CaptureCsvPath(bmp).toStdString() + ": ",
-                                         0),
-            0u)
-      << messages.shown[0].text;
-  EXPECT_FALSE(QFile::exists(CaptureCsvPath(bmp)));
 }
 
 TEST(CopyPicAndDataToClipboard, GivesOneItemWithThePictureAndTheNumbers) {

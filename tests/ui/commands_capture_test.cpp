@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -9,6 +12,7 @@
 
 #include "analyze_slice.h"
 #include "fake_platform.h"
+#include "surface_view.h"
 
 namespace {
 
@@ -60,10 +64,10 @@ class WindowCapture : public ::testing::Test {
     }
   }
 
-  QImage CaptureToFile() {
+  QImage CaptureToFile(const QString& where = {}) {
     base.State.bitcopy = true;
     base.OnCmdCaptureClick();
-    return QImage(folder.filePath("file001.bmp"), "BMP");
+    return QImage((where.isEmpty() ? folder.path() : where) + "/file001.bmp", "BMP");
   }
 
   QTemporaryDir folder;
@@ -103,6 +107,35 @@ TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
   ASSERT_EQ(window.clipboard.images.size(), 1u);
   EXPECT_EQ(window.clipboard.images[0].size(), QSize(535, 274));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(WindowCapture, ProgramsFolderWithoutWriteAccessSendsCapturesToPicturesAndSaysSoOnce) {
+  base.CaptureFolder = QStringLiteral("/proc");  // takes no files, not even from root
+  base.PicturesFolder = folder.filePath("Pictures");
+  AnalyseSlices(1);
+  const QString kestrava = folder.filePath("Pictures/Kestrava");
+  const QImage first = CaptureToFile(kestrava);
+  EXPECT_FALSE(first.isNull());
+  EXPECT_TRUE(window.messages.shown.empty());
+  const QLabel* note = base.ScopeView->findChild<QLabel*>("CaptureFolderNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "Captures are saved in " + kestrava);
+  EXPECT_TRUE(base.ScopeView->rect().contains(note->geometry())) << "whole, on the plot";
+
+  const_cast<QLabel*>(note)->hide();
+  base.OnCmdCaptureClick();
+  EXPECT_TRUE(QFile::exists(kestrava + "/file002.bmp"));
+  EXPECT_FALSE(note->isVisible()) << "told once a run";
+  EXPECT_EQ(base.ScopeView->findChildren<QLabel*>("CaptureFolderNote").size(), 1);
+}
+
+TEST_F(WindowCapture, WritableProgramsFolderKeepsCapturesAndSaysNothing) {
+  base.PicturesFolder = folder.filePath("Pictures");
+  AnalyseSlices(1);
+  EXPECT_FALSE(CaptureToFile().isNull());
+  EXPECT_EQ(base.ScopeView->findChild<QLabel*>("CaptureFolderNote"), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("Pictures")));
 }
 
 }  // namespace

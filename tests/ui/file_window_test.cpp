@@ -1,7 +1,10 @@
 // The file analysis in the real main window: File command, key, drops, gauge, labels,
 // selections, stereo chooser and messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +19,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <sstream>
+#include <thread>
 
 #include "analyze_slice.h"
 #include "fake_platform.h"
@@ -69,18 +77,40 @@ class FileWindowTest : public ::testing::Test {
     window.fileDialog.answers.push_back(path);
     base.CmdFile->click();
   }
-  void Drop(const QStringList& paths) {
+  // Drags the paths over the plot and drops them there, as a file manager does; returns whether
+  // the plot took them. The drag's answer and the drop's agree.
+  bool DragAndDrop(const QStringList& paths) {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(base.ScopeView, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(base.ScopeView, &move);
+    QDropEvent drop(QPointF(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(base.ScopeView, &drop);
+    EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+    EXPECT_EQ(move.isAccepted(), drop.isAccepted());
+    return drop.isAccepted();
+  }
+  // A drop that is taken, and its batch, which the event loop starts after the drop.
+  void Drop(const QStringList& paths) {
+    ASSERT_TRUE(DragAndDrop(paths));
+    QCoreApplication::processEvents();
   }
   FrmChannels* Chooser() { return base.findChild<FrmChannels*>(); }
+  // The source lines of the numbers that a capture to the clipboard gives now.
+  std::vector<std::string> SourceLines() {
+    base.State.bitcopy = false;
+    base.OnCmdCaptureClick();
+    std::vector<std::string> lines;
+    if (window.clipboard.texts.empty()) return lines;
+    std::istringstream csv(window.clipboard.texts.back());
+    for (std::string line; std::getline(csv, line);)
+      if (line.starts_with("# source:")) lines.push_back(line);
+    return lines;
+  }
   void ExpectIdle() {
     EXPECT_FALSE(base.State.FileRunning);
     EXPECT_FALSE(base.Gauge1->isVisible());
@@ -120,28 +150,30 @@ TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
   EXPECT_EQ(base.LblAvgnum->text(), "4");
   EXPECT_TRUE(base.LblAvgnum->isVisible());
   EXPECT_TRUE(window.messages.shown.empty());
-  EXPECT_EQ(base.LastSource.files,
-            std::vector<std::string>{dir.filePath("speech.wav").toStdString()});
-  EXPECT_EQ(base.LastSource.scale, AmplitudeScale::File);
+  EXPECT_EQ(SourceLines(),
+            std::vector<std::string>{"# source: file " + dir.filePath("speech.wav").toStdString()});
 }
 
-TEST_F(FileWindowTest, CancelButtonStopsTheBatchAndTheFileKeyDoesNotRestartIt) {
-  window.events.script = [this](int pass) {
-    if (pass == 1) {
-      QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
-      QApplication::sendEvent(&base, &w);
-      EXPECT_TRUE(base.State.FileRunning) << "W during a batch";
-    }
-    if (pass == 2) base.CmdFile->click();
+// W is the Click of the File button: Cancel while a batch runs, a new file when idle.
+TEST_F(FileWindowTest, CancelButtonAndFileKeyStopTheBatchAlikeAndTheKeyThenAsksForAFile) {
+  const auto pressW = [this] {
+    QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+    QApplication::sendEvent(&base, &w);
   };
-  window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
-  base.CmdFile->click();
-  EXPECT_EQ(base.State.SliceCount, 3);
-  EXPECT_EQ(window.fileDialog.answers.size(), 1u);
-  ExpectIdle();
+  const std::function<void()> cancels[] = {[this] { base.CmdFile->click(); }, pressW};
+  for (const auto& cancel : cancels) {
+    window.events.passes = 0;
+    window.events.script = [&](int pass) {
+      if (pass == 2) cancel();
+    };
+    window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
+    base.CmdFile->click();
+    EXPECT_EQ(base.State.SliceCount, 3) << "two slices, then Cancel";
+    EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no second file asked for";
+    ExpectIdle();
+  }
   window.events.script = nullptr;
-  QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
-  QApplication::sendEvent(&base, &w);  // idle: the key asks for a file
+  pressW();  // idle: the key asks for a file
   EXPECT_TRUE(window.fileDialog.answers.empty());
   EXPECT_EQ(base.State.SliceCount, 2);
 }
@@ -155,8 +187,127 @@ TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
   for (const Look& look : looks) progress.push_back(look.progress);
   EXPECT_EQ(progress, (std::vector<int>{17, 33, 83, 100}));
   EXPECT_EQ(base.State.SliceCount, 5);
-  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  EXPECT_EQ(base.CaptureSource().files.size(), 2u) << "the folder is no source";
   ExpectIdle();
+}
+
+// The drag's source is free once the drop is taken: the batch starts after the drop event.
+TEST_F(FileWindowTest, ADropIsTakenAtOnceAndRefusedWhileABatchIsDueOrRuns) {
+  const QString first = Mono("first.wav", 3 * N), other = Mono("other.wav", 2 * N);
+  std::vector<bool> takenDuringTheBatch;
+  window.events.script = [&](int pass) {
+    if (pass == 2) takenDuringTheBatch.push_back(DragAndDrop({other}));
+  };
+  ASSERT_TRUE(DragAndDrop({first}));
+  EXPECT_EQ(window.events.passes, 0) << "no slice inside the drop event";
+  EXPECT_FALSE(base.State.FileRunning);
+  EXPECT_FALSE(DragAndDrop({other})) << "a batch is due to start";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(takenDuringTheBatch, std::vector<bool>{false});
+  EXPECT_EQ(base.State.SliceCount, 4) << "the first file alone";
+  ExpectIdle();
+  window.events.script = nullptr;
+  Drop({other});
+  EXPECT_EQ(base.State.SliceCount, 3) << "idle again, a drop is taken";
+}
+
+// A capture's numbers name as their source the files whose slices are in the average.
+TEST_F(FileWindowTest, CaptureNamesOnlyTheFilesWhoseSlicesAreInTheAverage) {
+  QFile text(dir.filePath("notes.wav"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("not a sound file, whatever its name says\n");
+  text.close();
+  QDir().mkdir(dir.filePath("folder"));
+  const auto line = [this](const char* name) {
+    return "# source: file " + dir.filePath(name).toStdString();
+  };
+  struct Case {
+    const char* what;
+    std::vector<QString> dropped;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {"refused, missing, not audio and a folder",
+       {Mono("good.wav", 2 * N), Mono("dat.wav", 2 * N, 48000), dir.filePath("missing.wav"),
+        dir.filePath("notes.wav"), dir.filePath("folder"), Mono("short.wav", 100)},
+       {line("good.wav"), line("short.wav")}},
+      {"a rate switch restarts the average",
+       {Mono("before.wav", 2 * N), Mono("fast.wav", 2 * N, 44100), Mono("after.wav", N, 44100)},
+       {line("fast.wav"), line("after.wav")}},
+  };
+  for (const Case& c : cases) {
+    Drop(QStringList(c.dropped.begin(), c.dropped.end()));
+    EXPECT_EQ(SourceLines(), c.sources) << c.what;
+    base.CmbSampleRate->setCurrentText("22050");
+  }
+}
+
+TEST_F(FileWindowTest, CaptureDuringABatchNamesTheFilesWithSlicesSoFar) {
+  std::vector<std::vector<std::string>> seen;
+  window.events.script = [&](int pass) {
+    if (pass == 1 || pass == 3) seen.push_back(SourceLines());
+  };
+  Drop({Mono("a.wav", 2 * N), Mono("b.wav", 2 * N)});
+  const std::string a = "# source: file " + dir.filePath("a.wav").toStdString();
+  const std::string b = "# source: file " + dir.filePath("b.wav").toStdString();
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{a}, {a, b}}));
+}
+
+// Opening a named pipe for reading waits for a writer. Should the window open one, a writer
+// that opens and closes it at once ends the wait, so that the test fails instead of hanging.
+TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
+  const QString pipe = dir.filePath("pipe.wav");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString device = dir.filePath("zero.wav");
+  ASSERT_TRUE(QFile::link("/dev/zero", device));
+  std::atomic<bool> done = false, openedByTheWindow = false;
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {  // only while a reader has it open
+        openedByTheWindow = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const auto refused = [](const QString& path, const char* reason) {
+    return ShownMessage{std::string("This file could not be opened\r\n\r\n") + reason,
+                        "Kestrava File Input Error:  " + path.toStdString(),
+                        MessageIcon::Exclamation};
+  };
+  const ShownMessage pipeRefused = refused(pipe, "This is a named pipe, not a regular file");
+  const QString good = Mono("good.wav", 2 * N);
+  struct Case {
+    const char* what;
+    std::function<void()> give;
+    std::vector<ShownMessage> messages;
+    int sliceCount;  // -1: no batch ran
+  } cases[] = {
+      {"dropped pipe", [&] { Drop({pipe}); }, {pipeRefused}, -1},
+      {"pipe from the File command", [&] { Open(pipe); }, {pipeRefused}, -1},
+      {"dropped device",
+       [&] { Drop({device}); },
+       {refused(device, "This is a character device, not a regular file")},
+       -1},
+      {"pipe among files",
+       [&] {
+         Drop({pipe, good});
+       },
+       {pipeRefused},
+       3},
+  };
+  for (const Case& c : cases) {
+    window.messages.shown.clear();
+    base.State.SliceCount = -1;
+    c.give();
+    EXPECT_EQ(window.messages.shown, c.messages) << c.what;
+    EXPECT_EQ(base.State.SliceCount, c.sliceCount) << c.what;
+    EXPECT_FALSE(base.State.FileRunning) << c.what;
+    EXPECT_EQ(base.CmdFile->text(), "File...") << c.what;
+  }
+  done = true;
+  writer.join();
+  EXPECT_FALSE(openedByTheWindow);
 }
 
 TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
@@ -224,14 +375,16 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
     base.CmdFile->click();
     QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
     QApplication::sendEvent(&base, &w);
-    Drop({other});
+    EXPECT_FALSE(DragAndDrop({other}));
     chooser->CancelButton->click();
   };
   Drop({Mono("long.wav", 6 * N), stereo});
   EXPECT_EQ(triedWhileWaiting, 1);
   EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no file was asked for";
   EXPECT_EQ(base.State.SliceCount, 2) << "only the first slice of the first file";
-  EXPECT_EQ(base.LastSource.files.size(), 2u);
+  EXPECT_EQ(base.CaptureSource().files,
+            std::vector<std::string>{dir.filePath("long.wav").toStdString()})
+      << "the stereo file, cancelled in its question, has no slice in the average";
   ExpectIdle();
 }
 

@@ -1,6 +1,5 @@
 #include "surface.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -166,7 +165,7 @@ void PutLittleEndian(std::vector<char>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-bool Surface::SaveBmp(const QString& path, std::string* error) const {
+std::vector<char> Surface::BmpImage() const {
   const int width = Width(), height = Height();
   const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
   const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
@@ -194,14 +193,7 @@ bool Surface::SaveBmp(const QString& path, std::string* error) const {
     for (int x = 0; x < width; ++x) PutLittleEndian(bmp, row[x], 3);  // blue, green, red
     for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) bmp.push_back(0);
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bmp.data(), static_cast<qint64>(bmp.size())) != static_cast<qint64>(bmp.size()) ||
-      !file.flush()) {
-    if (error != nullptr) *error = file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  return bmp;
 }
 
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "faces.h"
 
@@ -78,8 +79,8 @@ class Surface {
   // Grows with every change of the pixels or the size, so that a drawing routine can tell
   // whether a surface still holds what it left there.
   uint64_t Revision() const { return m_revision; }
-  // Uncompressed 24-bit BMP of the whole surface; on failure false and the reason.
-  bool SaveBmp(const QString& path, std::string* error = nullptr) const;
+  // The whole surface as the bytes of an uncompressed 24-bit BMP file.
+  std::vector<char> BmpImage() const;
 
  private:
   void PaintLinePixel(int x, int y);
