@@ -22,7 +22,7 @@ constexpr qint64 RunMilliseconds = 10'000;
 
 // Qt's event processing once per slice; it notes when each slice ended and clicks Stop once
 // the run has lasted long enough.
-class TimedStopPump : public EventPump {
+class TimedStopPump : public QtEventPump {
  public:
   Base* window = nullptr;
   QElapsedTimer timer;
@@ -33,12 +33,9 @@ class TimedStopPump : public EventPump {
   void ProcessPendingEvents() override {
     lastSliceNs = timer.nsecsElapsed();
     if (slices++ == 0) firstSliceNs = lastSliceNs;
-    m_qt.ProcessPendingEvents();
+    QtEventPump::ProcessPendingEvents();
     if (window->State.Running && timer.elapsed() >= RunMilliseconds) window->StartButton->click();
   }
-
- private:
-  QtEventPump m_qt;
 };
 
 // Slices per second of one run at FFT size n, between the ends of its first and last slices,

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "live_state.h"
@@ -14,12 +16,31 @@
 
 namespace {
 
+// Waits really sleep, until the stream's callback wakes them.
 class RealClockHost : public RecordingLiveHost {
  public:
   using RecordingLiveHost::RecordingLiveHost;
   std::chrono::nanoseconds Now() override {
     return std::chrono::steady_clock::now().time_since_epoch();
   }
+  void WaitForEvents(std::chrono::nanoseconds until) override {
+    ++waits;
+    std::unique_lock lock(m_mutex);
+    const std::chrono::steady_clock::time_point deadline(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(until));
+    m_woken.wait_until(lock, deadline, [this] { return m_wakeUps > 0; });
+    m_wakeUps = 0;
+  }
+  void Wake() override {
+    std::lock_guard lock(m_mutex);
+    ++m_wakeUps;
+    m_woken.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_woken;
+  int m_wakeUps = 0;
 };
 
 // Points the pulse plugin at the test daemon unless the caller chose a server.
