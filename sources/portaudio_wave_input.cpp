@@ -12,8 +12,10 @@
 namespace {
 
 // A divisor of every slice size, so that each callback either fills part of a slice or finishes
-// it exactly, and the next slice starts with the next callback.
-constexpr unsigned long FramesPerCallback = 256;
+// it exactly, and the next slice starts with the next callback. The audio server's transport
+// wakes several times per callback, so half the smallest slice costs about half the processor
+// time of a quarter, and still leaves the stream's latency above the loop's time per slice.
+constexpr unsigned long FramesPerCallback = 512;
 constexpr std::chrono::milliseconds ShutdownLimit{1000};
 
 PaStreamParameters MonoInt16(int index) {
