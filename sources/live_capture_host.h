@@ -11,6 +11,13 @@ class LiveCaptureHost {
   virtual void DrawFrame() = 0;
   // Lets pending user-interface events run; Stop, Exit and closing the window act here.
   virtual void PumpEvents() = 0;
+  // Sleeps in the event system until an event arrives, Wake is called or Now() reaches
+  // `until`, and runs the events that arrived as PumpEvents does, so that Stop, Exit, closing
+  // the window and every other command act while a loop waits for its samples. May return
+  // early for any event.
+  virtual void WaitForEvents(std::chrono::nanoseconds until) = 0;
+  // Ends the current or the next WaitForEvents. Safe from any thread; never blocks.
+  virtual void Wake() = 0;
   virtual void HideSliceRate() = 0;
   // Shows caption (e.g. "43.1 slices/s") in the slice-rate label and makes it visible.
   virtual void ShowSliceRate(const std::string& caption) = 0;

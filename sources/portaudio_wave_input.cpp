@@ -2,24 +2,21 @@
 
 #include <portaudio.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <optional>
+
+#include "audio_library_messages.h"
+#include "capture_history.h"
 
 namespace {
 
 // A divisor of every slice size, so that each callback either fills part of a slice or finishes
-// it exactly, and the next slice starts with the next callback.
-constexpr unsigned long FramesPerCallback = 256;
-
-int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo* time,
-            PaStreamCallbackFlags, void* userData) {
-  if (input != nullptr) {
-    static_cast<PortAudioWaveInput*>(userData)->Deliver(static_cast<const int16_t*>(input), frames,
-                                                        time->inputBufferAdcTime);
-  }
-  return paContinue;
-}
+// it exactly, and the next slice starts with the next callback. The audio server's transport
+// wakes several times per callback, so half the smallest slice costs about half the processor
+// time of a quarter, and still leaves the stream's latency above the loop's time per slice.
+constexpr unsigned long FramesPerCallback = 512;
+constexpr std::chrono::milliseconds ShutdownLimit{1000};
 
 PaStreamParameters MonoInt16(int index) {
   PaStreamParameters parameters{};
@@ -32,11 +29,78 @@ PaStreamParameters MonoInt16(int index) {
 
 }  // namespace
 
-PortAudioWaveInput::PortAudioWaveInput() : m_initialised(Pa_Initialize() == paNoError) {}
+struct PortAudioWaveInput::Stream {
+  PaStream* handle = nullptr;
+  std::function<void()> bufferDone;
+  // Only the callback touches it once the stream runs.
+  std::optional<CaptureHistory> history;
+  // Guards the queue state below; the callback only tries it and leaves its samples in the
+  // history when the user-interface thread holds it, so it never blocks.
+  std::mutex queueMutex;
+  WaveHeaderRecord* queued = nullptr;
+  uint32_t filled = 0;  // samples already in the queued buffer
+  std::chrono::steady_clock::time_point queuedAt;
+  bool bufferBegun = false;  // whether the history has been told of the queued buffer
+  bool withdrawn = false;    // Reset or Close ran: nothing is filled or signalled any more
+
+  // On PortAudio's thread: count samples, the first captured at adcSeconds on the stream's
+  // clock, which reads nowSeconds (both 0 when the host does not tell).
+  void Deliver(const int16_t* samples, unsigned long count, double adcSeconds, double nowSeconds);
+};
+
+namespace {
+
+int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+            PaStreamCallbackFlags, void* userData) {
+  auto* stream = static_cast<PortAudioWaveInput::Stream*>(userData);
+  if (input != nullptr) {
+    const double now = time->currentTime > 0 ? time->currentTime : Pa_GetStreamTime(stream->handle);
+    stream->Deliver(static_cast<const int16_t*>(input), frames, time->inputBufferAdcTime, now);
+  }
+  return paContinue;
+}
+
+}  // namespace
+
+void PortAudioWaveInput::Stream::Deliver(const int16_t* samples, unsigned long count,
+                                         double adcSeconds, double nowSeconds) {
+  history->Append(samples, count, adcSeconds);
+  std::unique_lock lock(queueMutex, std::try_to_lock);
+  if (!lock.owns_lock() || withdrawn || queued == nullptr) return;
+  if (!bufferBegun) {
+    // The queue time on the stream's clock, from how long ago the loop queued the buffer.
+    const double sinceQueued =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - queuedAt).count();
+    history->BeginBuffer(nowSeconds - sinceQueued);
+    bufferBegun = true;
+  }
+  WaveHeaderRecord& header = *queued;
+  const uint32_t length = header.bufferLengthBytes / 2;
+  filled += static_cast<uint32_t>(history->Take(header.data + filled, length - filled));
+  if (filled < length) return;
+  queued = nullptr;
+  std::atomic_ref(header.flags).fetch_or(WaveHeaderDone, std::memory_order_release);
+  bufferDone();
+}
+
+PortAudioWaveInput::PortAudioWaveInput() {
+  FilterAudioLibraryMessages();
+  m_initialised = m_calls.Run(
+                      [up = m_libraryUp] {
+                        const ProbeSilence probing;
+                        up->store(Pa_Initialize() == paNoError);
+                      },
+                      StartUpLimit) &&
+                  m_libraryUp->load();
+}
 
 PortAudioWaveInput::~PortAudioWaveInput() {
   if (m_stream != nullptr) Close(m_handle);
-  if (m_initialised) Pa_Terminate();
+  // A stream the sound server still holds keeps PortAudio busy; the program then ends without
+  // terminating it rather than wait for the server.
+  if (m_calls.WaitIdle(ShutdownLimit) && m_libraryUp->load()) {
+    m_calls.Run([] { Pa_Terminate(); }, ShutdownLimit);
+  }
 }
 
 int PortAudioWaveInput::PortAudioIndex(int device) const {
@@ -67,39 +131,56 @@ std::string PortAudioWaveInput::DeviceName(int device) {
 bool PortAudioWaveInput::SupportsMono16At44100(int device) {
   const int index = PortAudioIndex(device);
   if (index < 0) return false;
-  const PaStreamParameters parameters = MonoInt16(index);
-  return Pa_IsFormatSupported(&parameters, nullptr, 44100) == paFormatIsSupported;
+  auto supported = std::make_shared<bool>(false);
+  const bool answered = m_calls.Run(
+      [index, supported] {
+        const ProbeSilence probing;
+        const PaStreamParameters parameters = MonoInt16(index);
+        *supported = Pa_IsFormatSupported(&parameters, nullptr, 44100) == paFormatIsSupported;
+      },
+      ProbeLimit);
+  return answered && *supported;
 }
 
-int32_t PortAudioWaveInput::Open(int device, int sampleRate) {
+int32_t PortAudioWaveInput::Open(int device, int sampleRate, std::function<void()> bufferDone) {
   const int index = PortAudioIndex(device);
   if (index < 0 || m_stream != nullptr) return 0;
-  const PaStreamParameters parameters = MonoInt16(index);
-  if (Pa_OpenStream(&m_stream, &parameters, nullptr, sampleRate, FramesPerCallback, paClipOff,
-                    OnInput, this) != paNoError) {
-    m_stream = nullptr;
-    return 0;
-  }
-  const double latencySeconds = Pa_GetStreamInfo(m_stream)->inputLatency;
-  m_history.emplace(
-      sampleRate, latencySeconds,
-      static_cast<size_t>(std::ceil(latencySeconds * sampleRate)) + 4 * FramesPerCallback);
+  auto stream = std::make_shared<Stream>();
+  stream->bufferDone = std::move(bufferDone);
+  const auto open = [stream, index, sampleRate] {
+    const PaStreamParameters parameters = MonoInt16(index);
+    if (Pa_OpenStream(&stream->handle, &parameters, nullptr, sampleRate, FramesPerCallback,
+                      paClipOff, OnInput, stream.get()) != paNoError) {
+      stream->handle = nullptr;
+      return;
+    }
+    const double latencySeconds = Pa_GetStreamInfo(stream->handle)->inputLatency;
+    stream->history.emplace(
+        sampleRate, latencySeconds,
+        static_cast<size_t>(std::ceil(latencySeconds * sampleRate)) + 4 * FramesPerCallback);
+  };
+  // Opened after the caller gave up: nobody will use it.
+  const auto closeLate = [stream] {
+    if (stream->handle != nullptr) Pa_CloseStream(stream->handle);
+  };
+  if (!m_calls.Run(open, OpenLimit, closeLate) || stream->handle == nullptr) return 0;
+  m_stream = std::move(stream);
   m_handle = ++m_lastHandle;
   return m_handle;
 }
 
 void PortAudioWaveInput::Start(int32_t handle) {
-  if (IsOpenHandle(handle)) Pa_StartStream(m_stream);
+  if (!IsOpenHandle(handle)) return;
+  m_calls.Post([stream = m_stream] { Pa_StartStream(stream->handle); });
 }
 
 void PortAudioWaveInput::Queue(int32_t handle, WaveHeaderRecord& header) {
   if (!IsOpenHandle(handle)) return;
-  const double now = Pa_GetStreamTime(m_stream);
-  std::lock_guard lock(m_queueMutex);
-  m_queued = &header;
-  m_filled = 0;
-  m_queuedAtSeconds = now;
-  m_bufferBegun = false;
+  std::lock_guard lock(m_stream->queueMutex);
+  m_stream->queued = &header;
+  m_stream->filled = 0;
+  m_stream->queuedAt = std::chrono::steady_clock::now();
+  m_stream->bufferBegun = false;
 }
 
 bool PortAudioWaveInput::IsDone(WaveHeaderRecord& header) {
@@ -108,39 +189,26 @@ bool PortAudioWaveInput::IsDone(WaveHeaderRecord& header) {
 
 void PortAudioWaveInput::Unprepare(int32_t handle, WaveHeaderRecord& header) {
   if (!IsOpenHandle(handle)) return;
-  std::lock_guard lock(m_queueMutex);
-  if (m_queued == &header) m_queued = nullptr;
+  std::lock_guard lock(m_stream->queueMutex);
+  if (m_stream->queued == &header) m_stream->queued = nullptr;
+}
+
+void PortAudioWaveInput::Withdraw() {
+  std::lock_guard lock(m_stream->queueMutex);
+  m_stream->queued = nullptr;
+  m_stream->withdrawn = true;
 }
 
 void PortAudioWaveInput::Reset(int32_t handle) {
   if (!IsOpenHandle(handle)) return;
-  Pa_AbortStream(m_stream);
-  std::lock_guard lock(m_queueMutex);
-  m_queued = nullptr;
+  Withdraw();
+  m_calls.Post([stream = m_stream] { Pa_AbortStream(stream->handle); });
 }
 
 void PortAudioWaveInput::Close(int32_t handle) {
   if (!IsOpenHandle(handle)) return;
-  Pa_CloseStream(m_stream);
-  m_stream = nullptr;
+  Withdraw();
+  m_calls.Post([stream = m_stream] { Pa_CloseStream(stream->handle); });
+  m_stream.reset();
   m_handle = 0;
-  m_history.reset();
-  std::lock_guard lock(m_queueMutex);
-  m_queued = nullptr;
-}
-
-void PortAudioWaveInput::Deliver(const int16_t* samples, unsigned long count, double adcSeconds) {
-  m_history->Append(samples, count, adcSeconds);
-  std::unique_lock lock(m_queueMutex, std::try_to_lock);
-  if (!lock.owns_lock() || m_queued == nullptr) return;
-  if (!m_bufferBegun) {
-    m_history->BeginBuffer(m_queuedAtSeconds);
-    m_bufferBegun = true;
-  }
-  WaveHeaderRecord& header = *m_queued;
-  const uint32_t length = header.bufferLengthBytes / 2;
-  m_filled += static_cast<uint32_t>(m_history->Take(header.data + m_filled, length - m_filled));
-  if (m_filled < length) return;
-  m_queued = nullptr;
-  std::atomic_ref(header.flags).fetch_or(WaveHeaderDone, std::memory_order_release);
 }

@@ -1,20 +1,30 @@
 #pragma once
 // WaveInput on PortAudio. Device numbers count only PortAudio's devices with input channels, in
 // PortAudio's order. One device is open at a time; its stream callback plays the driver: it
-// copies incoming samples into the queued buffer and marks it done when full.
+// copies incoming samples into the queued buffer, marks it done when full and wakes the loop.
 // A sample reaches the device the stream's input latency after its capture (CaptureHistory), so
 // that the bursts an audio server delivers in do not decide which samples a buffer gets.
-#include <mutex>
-#include <optional>
+//
+// A frozen sound server holds PortAudio's calls for as long as it is frozen. So every call runs
+// on an AudioCallThread: opening and probing wait for a bounded time and fail after it; Start,
+// Reset and Close do not wait at all. The buffer is withdrawn at once by Reset and Close, and a
+// stream the server holds is closed whenever the server lets it go.
+#include <atomic>
+#include <chrono>
+#include <memory>
 
-#include "capture_history.h"
+#include "audio_call_thread.h"
 #include "wave_input.h"
-
-typedef void PaStream;
 
 class PortAudioWaveInput : public WaveInput {
  public:
-  // Initialises PortAudio; without it (no audio system) there are no devices.
+  static constexpr std::chrono::milliseconds StartUpLimit{3000};
+  static constexpr std::chrono::milliseconds ProbeLimit{1000};
+  // Below half a second, so that a Stop given right after Start still acts within one.
+  static constexpr std::chrono::milliseconds OpenLimit{400};
+
+  // Initialises PortAudio; without it (no audio system, or no answer within StartUpLimit) there
+  // are no devices.
   PortAudioWaveInput();
   ~PortAudioWaveInput() override;
   PortAudioWaveInput(const PortAudioWaveInput&) = delete;
@@ -22,8 +32,10 @@ class PortAudioWaveInput : public WaveInput {
 
   int DeviceCount() override;
   std::string DeviceName(int device) override;
+  // False also when the device gives no answer within ProbeLimit.
   bool SupportsMono16At44100(int device) override;
-  int32_t Open(int device, int sampleRate) override;
+  // 0 also when the device is not open within OpenLimit.
+  int32_t Open(int device, int sampleRate, std::function<void()> bufferDone) override;
   void Start(int32_t handle) override;
   void Queue(int32_t handle, WaveHeaderRecord& header) override;
   bool IsDone(WaveHeaderRecord& header) override;
@@ -31,25 +43,18 @@ class PortAudioWaveInput : public WaveInput {
   void Reset(int32_t handle) override;
   void Close(int32_t handle) override;
 
-  // Called on PortAudio's thread with count incoming samples, the first captured at
-  // adcSeconds on the stream's clock (0 when the host does not tell).
-  void Deliver(const int16_t* samples, unsigned long count, double adcSeconds);
+  struct Stream;  // one open stream, shared with the calls that close it
 
  private:
   int PortAudioIndex(int device) const;  // -1 when there is no such input device
   bool IsOpenHandle(int32_t handle) const { return handle != 0 && handle == m_handle; }
+  void Withdraw();  // the callback no longer fills nor signals
 
-  bool m_initialised = false;
-  PaStream* m_stream = nullptr;
+  AudioCallThread m_calls;
+  // Set by the start-up call once PortAudio runs, also when that was too late to be used.
+  std::shared_ptr<std::atomic<bool>> m_libraryUp = std::make_shared<std::atomic<bool>>(false);
+  bool m_initialised = false;  // PortAudio ran within StartUpLimit
+  std::shared_ptr<Stream> m_stream;
   int32_t m_handle = 0;
   int32_t m_lastHandle = 0;
-  // Only the callback touches it, from Open to Close.
-  std::optional<CaptureHistory> m_history;
-  // Guards the queue state below; the callback only tries it and leaves its samples in the
-  // history when the user-interface thread holds it, so it never blocks.
-  std::mutex m_queueMutex;
-  WaveHeaderRecord* m_queued = nullptr;
-  uint32_t m_filled = 0;         // samples already in the queued buffer
-  double m_queuedAtSeconds = 0;  // stream time of the Queue call
-  bool m_bufferBegun = false;    // whether the history has been told of the queued buffer
 };

@@ -1,5 +1,7 @@
 #include "tdt.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "analyze_slice.h"
@@ -36,9 +38,15 @@ const Converter* FindConverter(S232& driver) {
   return nullptr;
 }
 
-// Programs and starts the module, then polls its status without letting events run; false
-// when the limit passed first.
-bool Acquire(AnalyzerState& state, S232& driver, const Converter& c, LiveCaptureHost& host) {
+// How often the status is asked again once the acquisition should have ended.
+constexpr std::chrono::milliseconds StatusPollInterval{1};
+
+enum class Acquisition { Done, Stopped, Stalled };
+
+// Programs and starts the module, then sleeps in the event system for the acquisition's length
+// and asks the status whenever it wakes; the commands run meanwhile, and a Stop among them
+// abandons the acquisition. The driver cannot signal, so its status is asked, not waited on.
+Acquisition Acquire(AnalyzerState& state, S232& driver, const Converter& c, LiveCaptureHost& host) {
   (driver.*c.clear)(1);
   (driver.*c.srate)(1, state.TDTSamplePeriod);
   (driver.*c.mode)(1, 4 * state.TDTChannel);
@@ -46,11 +54,17 @@ bool Acquire(AnalyzerState& state, S232& driver, const Converter& c, LiveCapture
   driver.record(1);
   (driver.*c.arm)(1);
   (driver.*c.go)(1);
-  const auto deadline = host.Now() + SliceWaitLimit(state.WindowSize, state.SampleRate);
+  const auto started = host.Now();
+  const auto deadline = started + SliceWaitLimit(state.WindowSize, state.SampleRate);
+  const auto expectedEnd = started + std::chrono::nanoseconds(static_cast<int64_t>(std::ceil(
+                                         1e3 * state.WindowSize * state.TDTSamplePeriod)));
   while ((driver.*c.status)(1) != 0) {
-    if (host.Now() > deadline) return false;
+    const auto now = host.Now();
+    if (now > deadline) return Acquisition::Stalled;
+    host.WaitForEvents(std::min(deadline, std::max(expectedEnd, now + StatusPollInterval)));
+    if (!state.Running) return Acquisition::Stopped;
   }
-  return true;
+  return Acquisition::Done;
 }
 
 void GiveUpOnStalledConverter(AnalyzerState& state, S232& driver, LiveCaptureHost& host) {
@@ -114,9 +128,16 @@ void TDTCapture(AnalyzerState& state, S232& driver, LiveCaptureHost& host) {
   while (state.Running) {
     state.TDTBuffer = driver.allot16(state.WindowSize);
     const Converter* converter = FindConverter(driver);
-    if (converter != nullptr && !Acquire(state, driver, *converter, host)) {
+    const Acquisition acquisition =
+        converter == nullptr ? Acquisition::Done : Acquire(state, driver, *converter, host);
+    if (acquisition == Acquisition::Stalled) {
       GiveUpOnStalledConverter(state, driver, host);
       return;
+    }
+    if (acquisition == Acquisition::Stopped) {
+      driver.trash();
+      driver.dropall();
+      break;
     }
     driver.qpush16(state.TDTBuffer);
     driver.pop16(state.Samples.data());

@@ -23,6 +23,8 @@ float TDTSamplePeriodFor(int sampleRate);
 
 // One slice per pass while Running: allot, find the module, program and start it, wait for its
 // status, move the points into Samples, analyse with LongTermAvg, draw, let events run. A slice
-// with no module on the bus analyses what the empty buffer holds. A status still running after
-// SliceWaitLimit releases the slice, clears Running, shows the stopped look and TDTStalledText.
+// with no module on the bus analyses what the empty buffer holds. Events run while it waits for
+// the status as well as after each slice; a Stop during the wait releases the unfinished slice
+// without analysing it and ends the run. A status still running after SliceWaitLimit releases
+// the slice, clears Running, shows the stopped look and TDTStalledText.
 void TDTCapture(AnalyzerState& state, S232& driver, LiveCaptureHost& host);

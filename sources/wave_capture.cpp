@@ -19,13 +19,18 @@ WaveFormatRecord Mono16Format(int sampleRate) {
   return format;
 }
 
-// Polls the done bit without letting events run; false when the limit passed first.
-bool WaitForBuffer(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host) {
+enum class BufferWait { Done, Stopped, Stalled };
+
+// Sleeps in the event system until the driver marks the buffer done and wakes the loop; the
+// commands run meanwhile, and a Stop among them abandons the slice being recorded.
+BufferWait WaitForBuffer(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host) {
   const auto deadline = host.Now() + SliceWaitLimit(state.WindowSize, state.SampleRate);
   while (!input.IsDone(state.WaveHeader)) {
-    if (host.Now() > deadline) return false;
+    if (host.Now() > deadline) return BufferWait::Stalled;
+    host.WaitForEvents(deadline);
+    if (state.WaveInHandle == 0) return BufferWait::Stopped;
   }
-  return true;
+  return BufferWait::Done;
 }
 
 void GiveUpOnStalledDevice(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host) {
@@ -42,7 +47,7 @@ void GiveUpOnStalledDevice(AnalyzerState& state, WaveInput& input, LiveCaptureHo
 
 void OpenWaveInput(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host, int device) {
   state.WaveFormat = Mono16Format(state.SampleRate);
-  state.WaveInHandle = input.Open(device, state.SampleRate);
+  state.WaveInHandle = input.Open(device, state.SampleRate, [&host] { host.Wake(); });
   if (state.WaveInHandle == 0) {
     host.ShowMessage(WaveOpenFailedText, InputErrorTitle);
     return;
@@ -63,11 +68,13 @@ void WaveCaptureLoop(AnalyzerState& state, WaveInput& input, LiveCaptureHost& ho
     state.WaveHeader.bufferLengthBytes = 2 * static_cast<uint32_t>(state.WindowSize);
     state.WaveHeader.flags = 0;
     input.Queue(state.WaveInHandle, state.WaveHeader);
-    if (!WaitForBuffer(state, input, host)) {
+    const BufferWait wait = WaitForBuffer(state, input, host);
+    if (wait == BufferWait::Stalled) {
       GiveUpOnStalledDevice(state, input, host);
       state.WaveLoopActive = false;
       return;
     }
+    if (wait == BufferWait::Stopped) break;
     input.Unprepare(state.WaveInHandle, state.WaveHeader);
     const bool averaging = state.LongTermAvg;
     AnalyzeSlice(state, averaging);

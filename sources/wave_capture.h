@@ -15,6 +15,8 @@ void OpenWaveInput(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host
 
 // Runs while WaveInHandle is nonzero. Samples is zeroed once; the rate timer runs when
 // LongTermAvg is on at the start, and the rate is shown when it is still on at the end.
+// Events run while it waits for a buffer as well as after each slice; a Stop during the wait
+// ends the run at once, and the unfinished slice is neither analysed nor drawn.
 // A buffer not done within SliceWaitLimit resets and closes the device, clears Running, shows
 // the stopped look and WaveStalledText.
 void WaveCaptureLoop(AnalyzerState& state, WaveInput& input, LiveCaptureHost& host);

@@ -3,6 +3,7 @@
 // Devices are the input devices numbered 0 .. DeviceCount() - 1. A handle is nonzero while a
 // device is open; calls with handle 0 or a closed handle do nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "analyzer_state.h"
@@ -17,8 +18,10 @@ class WaveInput {
   virtual bool SupportsMono16At44100(int device) = 0;
 
   // Opens the device for 16-bit mono at sampleRate Hz; returns its handle, or 0 when it does not
-  // open (an unknown device number included). Recording begins with Start.
-  virtual int32_t Open(int device, int sampleRate) = 0;
+  // open (an unknown device number included). Recording begins with Start. The device calls
+  // bufferDone from its own thread each time it has set the done bit of a buffer; bufferDone
+  // must not block, and it is no longer called once Reset or Close has returned.
+  virtual int32_t Open(int device, int sampleRate, std::function<void()> bufferDone) = 0;
   virtual void Start(int32_t handle) = 0;
   // Queues the one buffer: header.data must hold header.bufferLengthBytes / 2 samples and
   // header.flags must be 0. The device fills it from the next incoming samples and then sets

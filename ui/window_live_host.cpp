@@ -32,6 +32,14 @@ void WindowLiveHost::DrawFrame() { m_window.Plotter(); }
 
 void WindowLiveHost::PumpEvents() { m_window.Events().ProcessPendingEvents(); }
 
+void WindowLiveHost::WaitForEvents(std::chrono::nanoseconds until) {
+  using Clock = std::chrono::steady_clock;
+  m_window.Events().WaitForEvents(
+      Clock::time_point(std::chrono::duration_cast<Clock::duration>(until)));
+}
+
+void WindowLiveHost::Wake() { m_window.Events().WakeUp(); }
+
 void WindowLiveHost::HideSliceRate() { m_window.Sps->hide(); }
 
 void WindowLiveHost::ShowSliceRate(const std::string& caption) {

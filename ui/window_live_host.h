@@ -14,6 +14,8 @@ class WindowLiveHost : public LiveCaptureHost {
 
   void DrawFrame() override;
   void PumpEvents() override;
+  void WaitForEvents(std::chrono::nanoseconds until) override;
+  void Wake() override;
   void HideSliceRate() override;
   void ShowSliceRate(const std::string& caption) override;
   char DecimalPoint() override;

@@ -1,7 +1,9 @@
 #pragma once
 // A capture host that records what the window would show and runs a scripted action at each
-// event pump (the n-th pump is 1-based). Its clock advances by `tick` on every reading, so a
-// bounded wait runs out without sleeping.
+// event pump and at each wait (the n-th is 1-based). Its clock advances by `tick` on every
+// reading, and a wait lasts until its end unless its script reports an event or something
+// wakes it, so a bounded wait runs out without sleeping.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,6 +17,8 @@ class RecordingLiveHost : public LiveCaptureHost {
   explicit RecordingLiveHost(AnalyzerState& state) : m_state(state) {}
 
   std::function<void(int pump)> onPump = [](int) {};
+  // What happens during the n-th wait; true when that was an event, such as a Stop click.
+  std::function<bool(int wait)> onWait = [](int) { return false; };
   std::chrono::nanoseconds tick = std::chrono::milliseconds(1);
   std::chrono::nanoseconds clock{0};
 
@@ -23,6 +27,9 @@ class RecordingLiveHost : public LiveCaptureHost {
   std::vector<std::string> messages;       // "title|text"
   std::vector<std::string> rates;          // captions shown in the rate label
   int pumps = 0;
+  int waits = 0;
+  int wakes = 0;
+  std::vector<std::chrono::nanoseconds> waitEnds;  // the `until` of every wait
   int hides = 0;
   int stoppedLooks = 0;
 
@@ -35,6 +42,12 @@ class RecordingLiveHost : public LiveCaptureHost {
     peakBinAtFrame.push_back(peak);
   }
   void PumpEvents() override { onPump(++pumps); }
+  void WaitForEvents(std::chrono::nanoseconds until) override {
+    const int wakesBefore = wakes;
+    waitEnds.push_back(until);
+    if (!onWait(++waits) && wakes == wakesBefore) clock = std::max(clock, until);
+  }
+  void Wake() override { ++wakes; }
   void HideSliceRate() override { ++hides; }
   void ShowSliceRate(const std::string& caption) override { rates.push_back(caption); }
   char DecimalPoint() override { return '.'; }

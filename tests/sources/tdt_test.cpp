@@ -232,9 +232,50 @@ TEST_F(TDTCaptureRun, AStatusThatNeverEndsStopsTheRunWithinTheBound) {
   EXPECT_TRUE(host.sliceCountAtFrame.empty());
   EXPECT_TRUE(host.rates.empty());
   EXPECT_GE(host.clock, SliceWaitLimit(1024, 44100));
+  EXPECT_LE(host.waitEnds.back(), SliceWaitLimit(1024, 44100) + std::chrono::milliseconds(5));
   const Calls tail(driver.Calls().end() - 3, driver.Calls().end());
   EXPECT_EQ(tail, (Calls{"AD1status(1)", "trash()", "dropall()"}));
   EXPECT_EQ(driver.LiveBufferCount(), 0u);
+}
+
+TEST_F(TDTCaptureRun, StopDuringTheStatusWaitReleasesTheSliceAndEnds) {
+  SimulatedS232Options options;
+  options.statusPolls = -1;
+  SimulatedS232 driver(options);
+  state.TDTChannel = 1;
+  state.LongTermAvg = true;
+  host.onWait = [this](int wait) {
+    if (wait == 2) state.Running = false;  // the Stop click
+    return wait == 2;
+  };
+  TDTCapture(state, driver, host);
+
+  EXPECT_EQ(host.waits, 2);
+  EXPECT_TRUE(host.sliceCountAtFrame.empty());
+  EXPECT_EQ(std::count(driver.Calls().begin(), driver.Calls().end(), "pop16()"), 0);
+  const Calls tail(driver.Calls().end() - 3, driver.Calls().end());
+  EXPECT_EQ(tail, (Calls{"AD1status(1)", "trash()", "dropall()"}));
+  EXPECT_EQ(driver.LiveBufferCount(), 0u);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.stoppedLooks, 0);  // Stop shows it itself
+  EXPECT_EQ(host.rates.size(), 1u);
+}
+
+// The loop sleeps for the acquisition's length (1024 x 22.68 us), then asks each millisecond.
+TEST_F(TDTCaptureRun, TheStatusIsAskedOnceTheAcquisitionShouldBeOver) {
+  SimulatedS232Options options;
+  options.statusPolls = 3;
+  SimulatedS232 driver(options);
+  state.TDTChannel = 1;
+  host.tick = std::chrono::nanoseconds(0);  // only the waits take time
+  RunSlices(driver, 1);
+
+  EXPECT_EQ(std::count(driver.Calls().begin(), driver.Calls().end(), "AD1status(1)"), 4);
+  using std::chrono::milliseconds;
+  const auto acquisition = std::chrono::nanoseconds(23'224'321);  // rounded up
+  EXPECT_EQ(host.waitEnds,
+            (std::vector<std::chrono::nanoseconds>{acquisition, acquisition + milliseconds(1),
+                                                   acquisition + milliseconds(2)}));
 }
 
 struct PeriodCase {

@@ -11,7 +11,7 @@
 namespace {
 
 class WaveCapture : public ::testing::Test {
- protected:
+ public:
   AnalyzerState state = LiveState(1024, 44100);
   ScriptedWaveInput input;
   RecordingLiveHost host{state};
@@ -125,9 +125,94 @@ TEST_F(WaveCapture, ADeviceThatStopsDeliveringEndsTheRunWithinTheBound) {
   EXPECT_TRUE(host.rates.empty());
   const std::vector<std::string> tail(input.calls.end() - 4, input.calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"Queue", "Unprepare(7)", "Reset(7)", "Close(7)"}));
-  // It kept polling for the whole bound, not less.
+  // It waited for the whole bound, not less, asleep: the done bit was read once per wake-up.
   EXPECT_GE(host.clock, SliceWaitLimit(1024, 44100));
-  EXPECT_GT(input.polls, 1000);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_LE(input.polls, 4);
+}
+
+struct WaitCase {
+  const char* name;
+  // What happens during each wait of the second slice, from its first.
+  std::vector<std::function<bool(WaveCapture&)>> duringWaits;
+  int frames;
+  int32_t finalSliceCount;
+  std::vector<std::string> tail;  // the device calls from the second Queue on
+};
+
+bool StopClick(WaveCapture& t) {
+  CloseWaveInput(t.state, t.input);
+  return true;
+}
+bool OtherEvent(WaveCapture&) { return true; }
+bool BufferFilled(WaveCapture& t) {
+  t.input.FillQueued();
+  return false;
+}
+bool AverageSwitchedOff(WaveCapture& t) {
+  t.state.LongTermAvg = false;
+  return true;
+}
+
+class WaveCaptureWait : public WaveCapture, public ::testing::WithParamInterface<WaitCase> {};
+
+// Events run while the loop sleeps for the buffer; only the driver's wake-up or a Stop ends it.
+TEST_P(WaveCaptureWait, CommandsActWhileTheLoopWaitsForTheBuffer) {
+  const WaitCase& c = GetParam();
+  input.deferFill = true;
+  state.LongTermAvg = true;
+  int secondSliceWaits = 0;
+  host.onWait = [&](int wait) {
+    if (wait == 1) return BufferFilled(*this);
+    const size_t k = static_cast<size_t>(secondSliceWaits++);
+    return k < c.duringWaits.size() ? c.duringWaits[k](*this) : false;
+  };
+  StopAfter(2);
+  OpenWaveInput(state, input, host, 0);
+
+  EXPECT_EQ(static_cast<int>(host.peakBinAtFrame.size()), c.frames);
+  EXPECT_EQ(state.SliceCount, c.finalSliceCount);
+  const auto secondQueue = std::find(std::find(input.calls.begin(), input.calls.end(), "Queue") + 1,
+                                     input.calls.end(), "Queue");
+  EXPECT_EQ(std::vector<std::string>(secondQueue, input.calls.end()), c.tail);
+  EXPECT_EQ(state.WaveInHandle, 0);
+  EXPECT_FALSE(state.WaveLoopActive);
+  EXPECT_TRUE(host.messages.empty());
+  // No wait ran into its bound.
+  EXPECT_LT(host.clock, SliceWaitLimit(1024, 44100));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WaveCaptureWait,
+    ::testing::Values(
+        // The slice being recorded is abandoned: not analysed, not drawn, nothing queued after.
+        WaitCase{"StopEndsTheRunAtOnce", {StopClick}, 1, 2, {"Queue", "Reset(7)", "Close(7)"}},
+        WaitCase{"StopAfterOtherEvents",
+                 {OtherEvent, OtherEvent, StopClick},
+                 1,
+                 2,
+                 {"Queue", "Reset(7)", "Close(7)"}},
+        // An event that is not the wake-up leaves the loop waiting for the same buffer.
+        WaitCase{"OtherEventsKeepWaiting",
+                 {OtherEvent, BufferFilled},
+                 2,
+                 3,
+                 {"Queue", "Unprepare(7)", "Reset(7)", "Close(7)"}},
+        WaitCase{"ACommandDuringTheWaitCountsForTheSlice",
+                 {AverageSwitchedOff, BufferFilled},
+                 2,
+                 2,
+                 {"Queue", "Unprepare(7)", "Reset(7)", "Close(7)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WaveCapture, TheDriverWakesTheLoopWhenTheBufferIsDone) {
+  input.deferFill = true;
+  host.onWait = [&](int) { return BufferFilled(*this); };
+  StopAfter(3);
+  OpenWaveInput(state, input, host, 0);
+  EXPECT_EQ(host.waits, 3);
+  EXPECT_EQ(host.wakes, 3);
+  EXPECT_EQ(host.peakBinAtFrame.size(), 3u);
 }
 
 TEST_F(WaveCapture, SamplesAreZeroedOncePerRun) {

@@ -16,7 +16,7 @@
 #include "../sources/scripted_wave_input.h"
 #include "base.h"
 #include "clipboard.h"
-#include "event_pump.h"
+#include "qt_event_pump.h"
 #include "file_dialog.h"
 #include "message_boxes.h"
 #include "missing_s232.h"
@@ -66,13 +66,14 @@ class RecordingClipboard : public Clipboard {
   std::vector<std::string> texts;
 };
 
-// Runs the script with the pass number (from 1), then lets Qt deliver pending events.
-class ScriptedEventPump : public EventPump {
+// Runs the script with the pass number (from 1), then lets Qt deliver pending events. Waits
+// are Qt's own.
+class ScriptedEventPump : public QtEventPump {
  public:
   void ProcessPendingEvents() override {
     ++passes;
     if (script) script(passes);
-    QCoreApplication::processEvents();
+    QtEventPump::ProcessPendingEvents();
   }
   std::function<void(int pass)> script;
   int passes = 0;

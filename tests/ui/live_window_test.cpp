@@ -4,8 +4,11 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 
 #include "filled_shape.h"
 #include "missing_s232.h"
@@ -141,6 +144,132 @@ TEST(LiveStartStop, ADeviceThatFallsSilentReturnsToTheStoppedLook) {
   EXPECT_TRUE(w.AllRunControlsEnabled(true));
   EXPECT_FALSE(w.base->State.Running);
   EXPECT_EQ(w.base->State.WaveInHandle, 0);
+}
+
+// The longest a command given during a wait may take to end the run. Well above what it takes,
+// so that a loaded machine or a sanitizer build does not fail it, and far below the wait.
+constexpr qint64 ActsWithinMs = 200;
+
+void PressKey(Base& window, int key, const QString& text) {
+  QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+}
+
+// N = 16384 at 22050 Hz: each slice takes 0.74 s to record, and the wait's bound is 2.49 s.
+void SelectLongSlices(LiveWindow& w) {
+  w.base->CmbWindowSize->setCurrentText(QStringLiteral("16384"));
+  w.base->CmbSampleRate->setCurrentText(QStringLiteral("22050"));
+}
+
+struct WaitCommandCase {
+  const char* name;
+  std::function<void(LiveWindow&)> command;  // given 150 ms into the wait for the first slice
+  int endings;                               // 1: the program ends
+};
+
+class LiveWaitCommands : public ::testing::TestWithParam<WaitCommandCase> {};
+
+// A device that never fills its buffer keeps the loop in its wait for the whole run.
+TEST_P(LiveWaitCommands, EndTheRunWhileItWaitsForTheFirstBuffer) {
+  const WaitCommandCase& c = GetParam();
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  SelectLongSlices(w);
+  w.waveInput.buffersBeforeSilence = 0;
+  QElapsedTimer sinceCommand;
+  QTimer::singleShot(150, [&] {
+    sinceCommand.start();
+    c.command(w);
+  });
+  w.base->StartButton->click();
+  const qint64 elapsed = sinceCommand.elapsed();
+
+  ASSERT_TRUE(sinceCommand.isValid()) << "the run ended before the command";
+  EXPECT_LT(elapsed, ActsWithinMs);
+  EXPECT_TRUE(w.messages.shown.empty());
+  EXPECT_EQ(w.waveInput.CountOf("Queue"), 1);
+  EXPECT_EQ(w.waveInput.CountOf("Unprepare(7)"), 0);  // the unfinished slice was not analysed
+  EXPECT_EQ(w.base->State.WaveInHandle, 0);
+  if (c.endings == 0) {  // Exit and closing end the program instead
+    EXPECT_EQ(w.base->StartButton->text(), "Start");
+    EXPECT_EQ(w.base->OnLED->FillColor(), 0x80u);
+  }
+  QElapsedTimer settle;
+  settle.start();
+  while (w.endings < c.endings && settle.elapsed() < 1000) QCoreApplication::processEvents();
+  EXPECT_EQ(w.endings, c.endings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LiveWaitCommands,
+    ::testing::Values(
+        WaitCommandCase{"SpaceKey", [](LiveWindow& w) { PressKey(*w.base, Qt::Key_Space, " "); },
+                        0},
+        WaitCommandCase{"StopClick", [](LiveWindow& w) { w.base->StartButton->click(); }, 0},
+        // The key toggles the average during the wait; the Stop that follows ends the run.
+        WaitCommandCase{"AverageKeyThenStop",
+                        [](LiveWindow& w) {
+                          PressKey(*w.base, Qt::Key_A, "a");
+                          QTimer::singleShot(20, [&w] {
+                            if (w.base->ChkAvg->isChecked()) w.base->StartButton->click();
+                          });
+                        },
+                        0},
+        WaitCommandCase{"Exit", [](LiveWindow& w) { w.base->CmdExit->click(); }, 1},
+        WaitCommandCase{"CloseWindow", [](LiveWindow& w) { w.base->close(); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveWait, TheDriverThreadWakesTheLoopAsEachBufferIsDone) {
+  LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
+  SelectLongSlices(w);
+  w.waveInput.fillDelay = std::chrono::milliseconds(300);
+  w.StopAtPass(2);
+  QElapsedTimer timer;
+  timer.start();
+  w.base->StartButton->click();
+
+  // Without the wake-up each wait would last until its 2.49 s bound.
+  EXPECT_LT(timer.elapsed(), 2 * 300 + ActsWithinMs);
+  EXPECT_EQ(w.waveInput.CountOf("Unprepare(7)"), 2);
+  EXPECT_TRUE(w.messages.shown.empty());
+}
+
+TEST(LiveLab, StopDuringAnAcquisitionEndsTheRunAtOnce) {
+  SimulatedS232Options options;
+  options.realTime = true;
+  options.statusPolls = 0;
+  auto driver = std::make_unique<SimulatedS232>(options);
+  SimulatedS232& lab = *driver;
+  LiveWindow w({}, std::move(driver));
+  SelectLongSlices(w);
+  lab.ClearCalls();
+  QElapsedTimer sinceStop;
+  QTimer::singleShot(150, [&] {
+    sinceStop.start();
+    PressKey(*w.base, Qt::Key_Space, " ");
+  });
+  w.base->StartButton->click();
+
+  ASSERT_TRUE(sinceStop.isValid());
+  EXPECT_LT(sinceStop.elapsed(), ActsWithinMs);
+  EXPECT_EQ(std::count(lab.Calls().begin(), lab.Calls().end(), "pop16()"), 0);
+  EXPECT_EQ(lab.LiveBufferCount(), 0u);
+  EXPECT_EQ(w.base->StartButton->text(), "Start");
+  EXPECT_TRUE(w.messages.shown.empty());
+}
+
+// The loop sleeps through an acquisition and asks the status only once it should be over.
+TEST(LiveLab, TheStatusIsAskedAFewTimesPerSlice) {
+  SimulatedS232Options options;
+  options.realTime = true;
+  options.statusPolls = 0;
+  auto driver = std::make_unique<SimulatedS232>(options);
+  SimulatedS232& lab = *driver;
+  LiveWindow w({}, std::move(driver));
+  lab.ClearCalls();
+  w.StopAtPass(4);
+  w.base->StartButton->click();
+
+  EXPECT_EQ(std::count(lab.Calls().begin(), lab.Calls().end(), "pop16()"), 4);
+  EXPECT_LE(std::count(lab.Calls().begin(), lab.Calls().end(), "AD1status(1)"), 4 * 4);
 }
 
 TEST(LiveLab, ChannelTwoOnTheAD1) {
