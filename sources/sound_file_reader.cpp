@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
+
+// libsndfile keeps the error of a failed open in one process-wide place, rewritten by every
+// open: opening and reading that error under one lock keeps each thread's reason its own.
+std::mutex OpenMutex;
 
 int BitsOfSubtype(int subtype) {
   switch (subtype) {
@@ -63,19 +68,22 @@ bool SndfileWavReader::Open(const std::string& path) {
   Close();
   m_error = SoundFileError::None;
   m_errorReason.clear();
-  m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_descriptor < 0) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
     m_error = SoundFileError::CannotOpen;
     m_errorReason = std::strerror(errno);
     return false;
   }
   SF_INFO info{};
-  // The descriptor stays ours (close_desc false), so it is closed once, on every path.
-  m_file = sf_open_fd(m_descriptor, SFM_READ, &info, SF_FALSE);
+  {
+    // The descriptor passes to libsndfile here, which closes it on a refusal as well as in
+    // sf_close, so it is closed exactly once on every path.
+    const std::lock_guard lock(OpenMutex);
+    m_file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
+    if (m_file == nullptr) m_errorReason = sf_strerror(nullptr);
+  }
   if (m_file == nullptr) {
     m_error = SoundFileError::NotSoundFile;
-    m_errorReason = sf_strerror(nullptr);
-    Close();
     return false;
   }
   m_format.sampleRate = info.samplerate;
@@ -88,8 +96,6 @@ bool SndfileWavReader::Open(const std::string& path) {
 void SndfileWavReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
-  if (m_descriptor >= 0) ::close(m_descriptor);
-  m_descriptor = -1;
   m_format = SoundFileFormat{};
 }
 

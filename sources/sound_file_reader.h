@@ -50,7 +50,6 @@ class SndfileWavReader {
 
  private:
   sf_private_tag* m_file = nullptr;
-  int m_descriptor = -1;
   SoundFileFormat m_format;
   SoundFileError m_error = SoundFileError::None;
   std::string m_errorReason;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "wav_fixtures.h"
 
@@ -201,6 +206,56 @@ TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
   ASSERT_TRUE(reader.Open(path));
   EXPECT_EQ(reader.ReadChannel(3, slice), 0);
   EXPECT_EQ(reader.ReadChannel(0, slice), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+// A refusal must close the reader's descriptor once: a second close() would hit whatever
+// another thread opened under the same number in between.
+TEST(SndfileWavReaderThreads, RefusalsNeverCloseAnotherThreadsDescriptor) {
+  TempDir dir;
+  // Two refusals with texts of their own, so that a reason taken from another thread shows.
+  const std::string text = dir.File("notes.wav");
+  WriteBytes(text, std::vector<uint8_t>(64, 'x'));
+  const std::string noData = dir.File("no-data.wav");
+  const std::string riff = "RIFF\x24\0\0\0WAVEjunk\x10\0\0\0aaaaaaaaaaaaaaaa"s;
+  WriteBytes(noData, std::vector<uint8_t>(riff.begin(), riff.end()));
+  const std::string good = dir.File("good.wav");
+  WriteBytes(good, WavBytes({}, Ramp(64)));
+  std::atomic<bool> stop{false};
+  std::atomic<int> badReads{0};
+  std::vector<std::jthread> victims;
+  for (int t = 0; t < 3; ++t) {
+    victims.emplace_back([&] {
+      char byte = 0;
+      while (!stop) {
+        const int fd = ::open(good.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::pread(fd, &byte, 1, 0) != 1 || ::close(fd) != 0) ++badReads;
+      }
+    });
+  }
+  std::vector<std::jthread> refusers;
+  std::atomic<int> wrongReasons{0};
+  for (int t = 0; t < 4; ++t) {
+    const auto& [path, reason] =
+        t % 2 == 0 ? std::pair{text, std::string("Format not recognised.")}
+                   : std::pair{noData, std::string("Error in WAV file. No 'data' chunk marker.")};
+    refusers.emplace_back([&, path, reason] {
+      for (int i = 0; i < 2000; ++i) {
+        SndfileWavReader reader;
+        if (reader.Open(path) || reader.ErrorReason() != reason) ++wrongReasons;
+      }
+    });
+  }
+  refusers.clear();
+  stop = true;
+  victims.clear();
+  EXPECT_EQ(badReads, 0);
+  EXPECT_EQ(wrongReasons, 0);
 }
 
 }  // namespace
