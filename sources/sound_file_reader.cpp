@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,18 @@ namespace {
 // libsndfile keeps the error of a failed open in one process-wide place, rewritten by every
 // open: opening and reading that error under one lock keeps each thread's reason its own.
 std::mutex OpenMutex;
+
+// Opening a named pipe waits for a writer and a terminal's reads wait for a key: only regular
+// files and block devices are read, so that an open or a read never waits on someone else.
+// Returns the reason for any other kind of file, empty for a readable kind.
+std::string KindRefusal(mode_t mode) {
+  if (S_ISREG(mode) || S_ISBLK(mode)) return {};
+  if (S_ISDIR(mode)) return "This is a folder, not a file";
+  if (S_ISFIFO(mode)) return "This is a named pipe (FIFO), not a file";
+  if (S_ISCHR(mode)) return "This is a character device, not a file";
+  if (S_ISSOCK(mode)) return "This is a socket, not a file";
+  return "This is not a regular file";
+}
 
 int BitsOfSubtype(int subtype) {
   switch (subtype) {
@@ -68,12 +81,8 @@ bool SndfileWavReader::Open(const std::string& path) {
   Close();
   m_error = SoundFileError::None;
   m_errorReason.clear();
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    m_error = SoundFileError::CannotOpen;
-    m_errorReason = std::strerror(errno);
-    return false;
-  }
+  const int descriptor = OpenReadable(path);
+  if (descriptor < 0) return false;
   SF_INFO info{};
   {
     // The descriptor passes to libsndfile here, which closes it on a refusal as well as in
@@ -91,6 +100,30 @@ bool SndfileWavReader::Open(const std::string& path) {
   m_format.channels = info.channels;
   m_format.frames = std::max<sf_count_t>(info.frames, 0);
   return true;
+}
+
+int SndfileWavReader::OpenReadable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Refuse(std::strerror(errno));
+  if (auto refusal = KindRefusal(info.st_mode); !refusal.empty()) return Refuse(refusal);
+  // Non-blocking, in case the path was swapped for a pipe since the test; checked again below.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return Refuse(std::strerror(errno));
+  std::string refusal;
+  if (::fstat(descriptor, &info) != 0)
+    refusal = std::strerror(errno);
+  else
+    refusal = KindRefusal(info.st_mode);
+  if (refusal.empty() && ::fcntl(descriptor, F_SETFL, 0) != 0) refusal = std::strerror(errno);
+  if (refusal.empty()) return descriptor;
+  ::close(descriptor);
+  return Refuse(refusal);
+}
+
+int SndfileWavReader::Refuse(const std::string& reason) {
+  m_error = SoundFileError::CannotOpen;
+  m_errorReason = reason;
+  return -1;
 }
 
 void SndfileWavReader::Close() {

@@ -21,7 +21,7 @@ struct SoundFileFormat {
 
 enum class SoundFileError {
   None,
-  CannotOpen,    // the system refused to open the path
+  CannotOpen,    // the system refused to open the path, or it names no regular file
   NotSoundFile,  // opened, but not a format libsndfile reads
 };
 
@@ -32,8 +32,10 @@ class SndfileWavReader {
   SndfileWavReader(const SndfileWavReader&) = delete;
   SndfileWavReader& operator=(const SndfileWavReader&) = delete;
 
-  // Opens the file for reading from its first frame, closing any file open before. On failure
-  // returns false, and Error() and ErrorReason() (the system's or libsndfile's text) say why.
+  // Opens the file for reading from its first frame, closing any file open before. Only regular
+  // files and block devices are opened (a pipe, terminal or socket is refused without waiting).
+  // On failure returns false, and Error() and ErrorReason() (the system's or libsndfile's text)
+  // say why.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_file != nullptr; }
@@ -49,6 +51,10 @@ class SndfileWavReader {
   int ReadChannel(int channel, std::span<int16_t> out);
 
  private:
+  // A read-only descriptor of a regular file or block device, or -1 after Refuse.
+  int OpenReadable(const std::string& path);
+  int Refuse(const std::string& reason);  // CannotOpen for the reason; returns -1
+
   sf_private_tag* m_file = nullptr;
   SoundFileFormat m_format;
   SoundFileError m_error = SoundFileError::None;

@@ -1,18 +1,23 @@
 #include "sound_file_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-
-#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
 #include "wav_fixtures.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct FormatCase {
   std::string name;
@@ -136,12 +141,36 @@ class OpenErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(OpenErrors, SayWhyWithTheSystemsOrTheLibrarysText) {
   TempDir dir;
   SndfileWavReader reader;
-  EXPECT_FALSE(reader.Open(GetParam().make(dir)));
+  const std::string path = GetParam().make(dir);
+  // A pipe's open would wait for a writer: one turns up after a while, so that a reader that
+  // waits fails the test instead of hanging it.
+  std::atomic<bool> opened{false};
+  std::jthread writer([&] {
+    for (int i = 0; i < 200 && !opened; ++i) std::this_thread::sleep_for(10ms);
+    if (opened) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(reader.Open(path));
+  opened = true;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_FALSE(reader.IsOpen());
   EXPECT_EQ(reader.Error(), GetParam().error);
   EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
   int16_t sample = 0;
   EXPECT_EQ(reader.ReadChannel(1, {&sample, 1}), 0);
+}
+
+// A Unix socket bound at path; it stays there after the descriptor is closed.
+std::string BoundSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE();
+  ::close(fd);
+  return path;
 }
 
 std::string FileWith(const TempDir& dir, std::vector<uint8_t> bytes) {
@@ -152,23 +181,37 @@ std::string FileWith(const TempDir& dir, std::vector<uint8_t> bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenErrors,
-    ::testing::Values(ErrorCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
-                                SoundFileError::CannotOpen, "No such file or directory"},
-                      ErrorCase{"Text",
-                                [](const TempDir& d) {
-                                  const std::string text = "RIFF? no, just some words of text\n";
-                                  return FileWith(d, {text.begin(), text.end()});
-                                },
-                                SoundFileError::NotSoundFile, "Format not recognised."},
-                      ErrorCase{"Empty", [](const TempDir& d) { return FileWith(d, {}); },
-                                SoundFileError::NotSoundFile, "Format not recognised."},
-                      ErrorCase{"OtherRiffForm",
-                                [](const TempDir& d) {
-                                  auto bytes = WavBytes({}, Ramp(100));
-                                  std::copy_n("AVI ", 4, bytes.begin() + 8);
-                                  return FileWith(d, bytes);
-                                },
-                                SoundFileError::NotSoundFile, "Format not recognised."}),
+    ::testing::Values(
+        ErrorCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
+                  SoundFileError::CannotOpen, "No such file or directory"},
+        ErrorCase{"Text",
+                  [](const TempDir& d) {
+                    const std::string text = "RIFF? no, just some words of text\n";
+                    return FileWith(d, {text.begin(), text.end()});
+                  },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"Empty", [](const TempDir& d) { return FileWith(d, {}); },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"OtherRiffForm",
+                  [](const TempDir& d) {
+                    auto bytes = WavBytes({}, Ramp(100));
+                    std::copy_n("AVI ", 4, bytes.begin() + 8);
+                    return FileWith(d, bytes);
+                  },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"Folder", [](const TempDir& d) { return d.File(""); }, SoundFileError::CannotOpen,
+                  "This is a folder, not a file"},
+        ErrorCase{"NamedPipe",
+                  [](const TempDir& d) {
+                    const std::string path = d.File("pipe.wav");
+                    if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE();
+                    return path;
+                  },
+                  SoundFileError::CannotOpen, "This is a named pipe (FIFO), not a file"},
+        ErrorCase{"CharacterDevice", [](const TempDir&) { return std::string("/dev/zero"); },
+                  SoundFileError::CannotOpen, "This is a character device, not a file"},
+        ErrorCase{"Socket", [](const TempDir& d) { return BoundSocket(d.File("socket.wav")); },
+                  SoundFileError::CannotOpen, "This is a socket, not a file"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithTheData) {
