@@ -121,19 +121,22 @@ void FileAnalysis::EndBatch() {
 
 bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
                               const std::string& path) {
+  const SoundFileFormat& format = reader.Format();
+  // A header that the checks refuse speaks first, also when the decoder refused the file.
+  const bool checkable = opened || reader.HasDeclaredFormat();
+  const FileCheckResult check =
+      checkable ? CheckSoundFile(format, m_host.SelectedSampleRate()) : FileCheckResult{};
+  if (checkable && check.verdict == FileVerdict::Refuse) {
+    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
+    return false;
+  }
   if (!opened) {
     m_host.ShowWarning(OpenFailureMessage(reader.Error(), reader.ErrorReason()),
                        FileInputErrorTitle(path));
     return false;
   }
-  const SoundFileFormat& format = reader.Format();
-  const FileCheckResult check = CheckSoundFile(format, m_host.SelectedSampleRate());
-  if (check.verdict == FileVerdict::Refuse) {
-    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
-    return false;
-  }
   if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
-    m_host.SelectSampleRate(format.sampleRate);
+    m_host.SelectSampleRate(static_cast<int>(format.sampleRate));
     // The rebuild restarted the average at the empty level, which weighs as one slice.
     m_state.SliceCount = 1;
     m_state.AmpScale = FileAmpScale(m_state.WindowSize);

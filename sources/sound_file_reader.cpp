@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
+
+#include "wav_fmt_chunk.h"
 
 namespace {
 
@@ -73,6 +76,20 @@ int BitsOfSubtype(int subtype) {
   }
 }
 
+std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
+  return ReadWavFmtChunk([descriptor](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
+    size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  });
+}
+
 }  // namespace
 
 SndfileWavReader::~SndfileWavReader() { Close(); }
@@ -83,6 +100,13 @@ bool SndfileWavReader::Open(const std::string& path) {
   m_errorReason.clear();
   const int descriptor = OpenReadable(path);
   if (descriptor < 0) return false;
+  const std::optional<DeclaredWavFormat> declared = DeclaredFormatOf(descriptor);
+  if (declared) {
+    m_hasDeclaredFormat = true;
+    m_format.sampleRate = declared->sampleRate;
+    m_format.bitsPerSample = declared->bitsPerSample;
+    m_format.channels = declared->channels;
+  }
   SF_INFO info{};
   {
     // The descriptor passes to libsndfile here, which closes it on a refusal as well as in
@@ -95,9 +119,12 @@ bool SndfileWavReader::Open(const std::string& path) {
     m_error = SoundFileError::NotSoundFile;
     return false;
   }
-  m_format.sampleRate = info.samplerate;
-  m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
-  m_format.channels = info.channels;
+  m_channelsStored = info.channels;
+  if (!declared) {
+    m_format.sampleRate = info.samplerate;
+    m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
+    m_format.channels = info.channels;
+  }
   m_format.frames = std::max<sf_count_t>(info.frames, 0);
   return true;
 }
@@ -130,10 +157,12 @@ void SndfileWavReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
   m_format = SoundFileFormat{};
+  m_hasDeclaredFormat = false;
+  m_channelsStored = 0;
 }
 
 int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
-  const int channels = m_format.channels;
+  const int channels = m_channelsStored;
   if (m_file == nullptr || channel < 1 || channel > channels || out.empty()) return 0;
   const auto frames = static_cast<sf_count_t>(out.size());
   if (channels == 1) return static_cast<int>(sf_readf_short(m_file, out.data(), frames));

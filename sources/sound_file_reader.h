@@ -10,10 +10,11 @@
 struct sf_private_tag;  // libsndfile's SNDFILE
 
 struct SoundFileFormat {
-  int32_t sampleRate = 0;  // Hz
-  // Width of one sample as the format stores or decodes it: 8 (8-bit PCM, mu-law, A-law), 16,
-  // 24, 32 (32-bit PCM, float), 64 (double); 16 also for 16-bit ALAC, DWVW and DPCM, 4 for the
-  // ADPCMs; 0 for formats without a sample width (GSM 6.10, Vorbis, Opus, MPEG).
+  int64_t sampleRate = 0;  // Hz
+  // Width of one sample: in a WAVE file the bits per sample its fmt chunk declares (12 in
+  // 2-byte blocks is 12); otherwise as the format stores or decodes it: 8 (8-bit PCM, mu-law,
+  // A-law), 16, 24, 32 (32-bit PCM, float), 64 (double); 16 also for 16-bit ALAC, DWVW and
+  // DPCM, 4 for the ADPCMs; 0 for formats without a sample width (GSM 6.10, Vorbis, Opus, MPEG).
   int32_t bitsPerSample = 0;
   int32_t channels = 0;
   int64_t frames = 0;  // samples per channel in the data, as found in the file, not the header
@@ -36,11 +37,14 @@ class SndfileWavReader {
   // files and block devices are opened (a pipe, terminal or socket is refused without waiting).
   // On failure returns false, and Error() and ErrorReason() (the system's or libsndfile's text)
   // say why.
+  // The rate, bits and channels of a WAVE file come from its fmt chunk, also when libsndfile
+  // refuses the file: then HasDeclaredFormat() is true and Format() holds them, with 0 frames.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_file != nullptr; }
 
   const SoundFileFormat& Format() const { return m_format; }
+  bool HasDeclaredFormat() const { return m_hasDeclaredFormat; }
   SoundFileError Error() const { return m_error; }
   const std::string& ErrorReason() const { return m_errorReason; }
 
@@ -57,6 +61,8 @@ class SndfileWavReader {
 
   sf_private_tag* m_file = nullptr;
   SoundFileFormat m_format;
+  bool m_hasDeclaredFormat = false;
+  int m_channelsStored = 0;  // the channels of each frame libsndfile delivers
   SoundFileError m_error = SoundFileError::None;
   std::string m_errorReason;
   std::vector<int16_t> m_interleaved;  // frames of every channel, for picking one of them

@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteWav(p, layout, 300);
                    },
                    {22050, 16, 1, 300}},
+        FormatCase{"TwelveBitsInTwoByteBlocks",
+                   [](auto& p) {
+                     WavLayout layout;
+                     layout.bitsPerSample = 12;
+                     WriteWav(p, layout, 300);
+                   },
+                   {22050, 12, 1, 300}},
         FormatCase{"StereoAt44100",
                    [](auto& p) {
                      WavLayout layout;
