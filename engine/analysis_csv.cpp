@@ -57,6 +57,8 @@ std::string SpectrumCsvHeader(const SpectrumCsvInfo& info) {
   const SpectrumSource& source = info.source;
   if (!source.device.empty()) AppendLine(out, "source", "device " + source.device);
   for (const auto& file : source.files) AppendLine(out, "source", "file " + file);
+  for (const auto& file : info.incompleteFiles)
+    AppendLine(out, "incomplete", "file " + file + " could not be read to its end");
   AppendLine(out, "slices_averaged", std::to_string(info.slicesAveraged));
   AppendLine(out, "amplitude_scale", ScaleText(source.scale));
   AppendLine(out, "zero_db", ZeroDbText(source.scale));

@@ -33,10 +33,14 @@ struct SpectrumCsvInfo {
   int32_t windowSize = 0;  // N; the rows are bins 0 .. N/2 - 1
   std::string windowType;  // e.g. "Hanning"
   SpectrumSource source;
+  // Files of source.files that could not be read to their end: only their slices before the
+  // fault are in the levels.
+  std::vector<std::string> incompleteFiles;
   int32_t slicesAveraged = 0;  // the count the plot shows beside "Slices:"
 };
 
-// The comment lines and the column-name line. Control characters in the texts (a newline in a
+// The comment lines and the column-name line; an "# incomplete:" line names each file of
+// incompleteFiles. Control characters in the texts (a newline in a
 // path) become '?', so that a value cannot end its comment line and start a data row.
 std::string SpectrumCsvHeader(const SpectrumCsvInfo& info);
 

@@ -36,6 +36,13 @@ class FileAnalysis {
   // the batch, fileN == fileCount ends it. Callers set FileRunning and the "Cancel" caption.
   void StaticFileGet(const std::string& path, int fileN, int fileCount);
 
+  // What the last file of StaticFileGet or a drop gave the average.
+  struct FileResult {
+    int32_t slices = 0;      // full and last slices of the file now in the average
+    bool readFault = false;  // the file could not be read to its end (reported to the host)
+  };
+  const FileResult& LastFile() const { return m_lastFile; }
+
  private:
   // One position of a batch; a null path (a folder) analyses nothing but still starts or ends
   // the batch.
@@ -44,7 +51,8 @@ class FileAnalysis {
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
   bool AcceptFile(const SndfileWavReader& reader, bool opened, const std::string& path);
-  void AnalyseSlices(SndfileWavReader& reader, int fileN, int fileCount);
+  void AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN, int fileCount);
+  void ReportReadFault(const SndfileWavReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileWavReader& reader, int channel, int count);
   void AnalyseLastSlice(int count);
@@ -56,4 +64,5 @@ class FileAnalysis {
   Clock m_clock;
   std::chrono::nanoseconds m_lastFrame;
   bool m_framePending = false;
+  FileResult m_lastFile;
 };

@@ -46,6 +46,11 @@ class FileAnalysisHost {
   virtual void AskStereoChannel() = 0;
   // A warning box (exclamation icon, OK) that returns when the user has closed it.
   virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
+  // A file that could not be read to its end, after its slices before the fault went into the
+  // average: the same warning box unless the host tells it apart.
+  virtual void ShowReadFault(const std::string& text, const std::string& title) {
+    ShowWarning(text, title);
+  }
   // Keyboard focus to the vertical-scale slider.
   virtual void FocusSlider() = 0;
 };

@@ -159,15 +159,35 @@ void SndfileWavReader::Close() {
   m_format = SoundFileFormat{};
   m_hasDeclaredFormat = false;
   m_channelsStored = 0;
+  m_framesRead = 0;
 }
 
 int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
   const int channels = m_channelsStored;
   if (m_file == nullptr || channel < 1 || channel > channels || out.empty()) return 0;
   const auto frames = static_cast<sf_count_t>(out.size());
-  if (channels == 1) return static_cast<int>(sf_readf_short(m_file, out.data(), frames));
+  if (channels == 1) {
+    const auto got = static_cast<int>(sf_readf_short(m_file, out.data(), frames));
+    CheckRead(static_cast<int>(frames), got);
+    return got;
+  }
   m_interleaved.resize(out.size() * static_cast<size_t>(channels));
   const auto got = static_cast<int>(sf_readf_short(m_file, m_interleaved.data(), frames));
+  CheckRead(static_cast<int>(frames), got);
   for (int i = 0; i < got; ++i) out[i] = m_interleaved[i * channels + channel - 1];
   return got;
+}
+
+void SndfileWavReader::CheckRead(int wanted, int got) {
+  m_framesRead += got;
+  if (m_error == SoundFileError::ReadFailed) return;
+  // libsndfile returns a short count for an error and for the end of the data alike.
+  if (sf_error(m_file) != SF_ERR_NO_ERROR) {
+    m_error = SoundFileError::ReadFailed;
+    m_errorReason = sf_strerror(m_file);
+  } else if (got < wanted && m_framesRead < m_format.frames) {
+    m_error = SoundFileError::ReadFailed;
+    m_errorReason = "The data ended after " + std::to_string(m_framesRead) + " of the " +
+                    std::to_string(m_format.frames) + " samples it held when it was opened";
+  }
 }

@@ -24,6 +24,7 @@ enum class SoundFileError {
   None,
   CannotOpen,    // the system refused to open the path, or it names no regular file
   NotSoundFile,  // opened, but not a format libsndfile reads
+  ReadFailed,    // a read failed, or the data ended before the frames found at the open
 };
 
 class SndfileWavReader {
@@ -50,19 +51,23 @@ class SndfileWavReader {
 
   // Reads the next out.size() frames and writes the samples of `channel` (1 = first) into out
   // as signed 16-bit values (16-bit PCM gives the stored values unchanged). Returns the number
-  // written: fewer than out.size() only at the end of the data, 0 when nothing is open or the
-  // channel does not exist.
+  // written: fewer than out.size() at the end of the data or after a fault, 0 when nothing is
+  // open or the channel does not exist. A fault (the library's read error, or data that ends
+  // before Format().frames) sets Error() to ReadFailed and ErrorReason().
   int ReadChannel(int channel, std::span<int16_t> out);
 
  private:
   // A read-only descriptor of a regular file or block device, or -1 after Refuse.
   int OpenReadable(const std::string& path);
   int Refuse(const std::string& reason);  // CannotOpen for the reason; returns -1
+  // Whether a read of `wanted` frames that gave `got` was a fault; records it.
+  void CheckRead(int wanted, int got);
 
   sf_private_tag* m_file = nullptr;
   SoundFileFormat m_format;
   bool m_hasDeclaredFormat = false;
   int m_channelsStored = 0;  // the channels of each frame libsndfile delivers
+  int64_t m_framesRead = 0;
   SoundFileError m_error = SoundFileError::None;
   std::string m_errorReason;
   std::vector<int16_t> m_interleaved;  // frames of every channel, for picking one of them

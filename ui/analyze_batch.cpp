@@ -55,8 +55,11 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
     if (host.RateSwitches() != rateSwitches) {
       if (!outcome.source.files.empty()) reportLine(RestartLine(path, state.SampleRate));
       outcome.source.files.clear();
+      outcome.incomplete.clear();
     }
-    (host.FileRefused() ? outcome.skipped : outcome.source.files).push_back(path);
+    const bool averaged = !host.FileRefused() && analysis.LastFile().slices > 0;
+    (averaged ? outcome.source.files : outcome.skipped).push_back(path);
+    if (averaged && host.FileFaulted()) outcome.incomplete.push_back(path);
   }
   return outcome;
 }
@@ -68,6 +71,7 @@ std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& setting
   info.dateTime = CsvTimestamp(when);
   info.windowType = settings.windowType;
   info.source = outcome.source;
+  info.incompleteFiles = outcome.incomplete;
   info.slicesAveraged = SlicesAveraged(outcome.state);
   return SpectrumCsv(info, outcome.state);
 }

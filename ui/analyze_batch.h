@@ -18,9 +18,10 @@ struct AnalyzeSettings {
 };
 
 struct BatchOutcome {
-  AnalyzerState state;               // as the batch end left it: the average, SliceCount
-  SpectrumSource source;             // the files that reached the average, the file scale
-  std::vector<std::string> skipped;  // refused files and folders, in batch order
+  AnalyzerState state;                  // as the batch end left it: the average, SliceCount
+  SpectrumSource source;                // the files that reached the average, the file scale
+  std::vector<std::string> incomplete;  // of those, the files cut short by a read fault
+  std::vector<std::string> skipped;     // refused files and folders, in batch order
 };
 
 class HeadlessWindowPlot;

@@ -41,7 +41,8 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   if (!options.pngPath.empty()) plot.emplace();
   const BatchOutcome outcome =
       AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
-  int status = outcome.skipped.empty() ? ExitAllAnalysed : ExitSomethingSkipped;
+  int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalysed
+                                                                     : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
   const std::string csv = BatchCsv(outcome, settings, when);
@@ -82,10 +83,10 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
     const std::string& file = options.files[i];
     try {
       const BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
+      if (outcome.source.files.empty() || !outcome.incomplete.empty()) anySkipped = true;
       std::string reason;
-      if (outcome.source.files.empty()) {
-        anySkipped = true;
-      } else if (!WriteTextFile(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
+      if (!outcome.source.files.empty() &&
+          !WriteTextFile(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
         report(CannotWriteLine(csvPaths[i], reason));
         anySkipped = true;
       }

@@ -299,6 +299,33 @@ TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
   EXPECT_EQ(state.SliceCount, 4);
 }
 
+TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSlicesBefore) {
+  const auto samples = Sine(5 * N, 60, 9000);
+  const std::string path = Wav("cut.wav", samples);
+  host.onEvents = [&] {
+    if (host.eventPasses == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
+  };
+  Open(path);
+  ASSERT_EQ(host.warnings,
+            (std::vector<Warning>{{"This file could not be read to its end\r\n\r\nThe data "
+                                   "ended after 2058 of the 5120 samples it held when it was "
+                                   "opened\r\n\r\nThe average keeps the 2 slices read "
+                                   "before the fault",
+                                   "Kestrava File Input Error:  " + path}}));
+  EXPECT_EQ(analysis.LastFile().slices, 2);
+  EXPECT_TRUE(analysis.LastFile().readFault);
+  EXPECT_EQ(state.SliceCount, 3);
+  EXPECT_EQ(host.frameCounts.back(), 2);
+  ExpectIdleAfterBatch();
+  const std::vector<double> faulted = state.AvgSpectrum;
+
+  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  host.onEvents = {};
+  Open(Wav("first-two.wav", std::span(samples).first(2 * N)));
+  EXPECT_EQ(state.AvgSpectrum, faulted);
+  EXPECT_FALSE(analysis.LastFile().readFault);
+}
+
 TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {
   const std::string folder = dir.File("folder");
   std::filesystem::create_directory(folder);

@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -235,7 +238,65 @@ TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithThe
   EXPECT_EQ(std::vector<int16_t>(slice.begin(), slice.begin() + 3),
             std::vector<int16_t>(samples.begin() + 4, samples.end()));
   EXPECT_EQ(reader.ReadChannel(1, slice), 0);
+  EXPECT_EQ(reader.Error(), SoundFileError::None);
 }
+
+// A FLAC file of 20000 samples whose middle is overwritten: the decoder loses its sync there.
+std::string FlacWithBrokenMiddle(const TempDir& dir) {
+  const std::string path = dir.File("broken.flac");
+  std::vector<int16_t> samples(20000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(10000 * std::sin(0.01 * i) + (i * 7919) % 300);
+  WriteSoundFile(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, samples);
+  const auto size = std::filesystem::file_size(path);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(size / 2));
+  for (int i = 0; i < 2000; ++i) file.put(static_cast<char>(i * 31));
+  return path;
+}
+
+struct FaultCase {
+  std::string name;
+  // Writes the file, and returns what to do to it after the reader has opened it.
+  std::function<std::function<void()>(const TempDir&, std::string& path)> make;
+  int64_t framesBeforeFault;
+  std::string reason;
+};
+
+class ReadFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ReadFaults, AreToldApartFromTheEndOfTheData) {
+  TempDir dir;
+  std::string path;
+  const auto afterOpen = GetParam().make(dir, path);
+  SndfileWavReader reader;
+  ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
+  afterOpen();
+  std::vector<int16_t> slice(1024);
+  int64_t frames = 0;
+  for (int got = 1; got > 0;) frames += got = reader.ReadChannel(1, slice);
+  EXPECT_EQ(reader.Error(), SoundFileError::ReadFailed);
+  EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
+  EXPECT_EQ(frames, GetParam().framesBeforeFault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadFaults,
+    ::testing::Values(
+        FaultCase{"CutShorterWhileOpen",
+                  [](const TempDir& d, std::string& path) -> std::function<void()> {
+                    path = d.File("cut.wav");
+                    WriteBytes(path, WavBytes({}, Ramp(3000)));
+                    return [path] { std::filesystem::resize_file(path, 44 + 2 * 1500); };
+                  },
+                  1500, "The data ended after 1500 of the 3000 samples it held when it was opened"},
+        FaultCase{"DecoderLosesSync",
+                  [](const TempDir& d, std::string& path) -> std::function<void()> {
+                    path = FlacWithBrokenMiddle(d);
+                    return [] {};
+                  },
+                  8192, "Error : flac decoder lost sync."}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
   TempDir dir;

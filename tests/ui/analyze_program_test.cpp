@@ -5,6 +5,7 @@
 #include <QImage>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "analyze_batch.h"
@@ -149,3 +150,53 @@ TEST(RunParallel, CallsEveryIndexOnce) {
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(calls[i], 1) << i << " of " << c.count;
   }
 }
+
+namespace {
+
+struct IncompleteCase {
+  std::string name;
+  std::function<std::string(const TestFolder&)> make;  // the path to analyse
+  std::string line;                                    // the report, after "path: "
+  int slicesInCsv;                                     // 0: no CSV is written
+};
+
+class IncompleteResult : public ::testing::TestWithParam<IncompleteCase> {};
+
+// None of these may pass for a complete measurement: each is reported, exits 1, and a CSV is
+// written only with the slices read, marked incomplete.
+TEST_P(IncompleteResult, IsReportedAndExitsOne) {
+  const TestFolder folder;
+  const std::string path = GetParam().make(folder);
+  AnalyzeOptions options = Options({path});
+  options.csvPath = folder.Path("out.csv");
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_EQ(run.errors, path + ": " + GetParam().line + "\n");
+  if (GetParam().slicesInCsv == 0) {
+    EXPECT_FALSE(std::filesystem::exists(options.csvPath));
+    return;
+  }
+  const std::string csv = Contents(options.csvPath);
+  EXPECT_NE(csv.find("# source: file " + path + "\n# incomplete: file " + path +
+                     " could not be read to its end\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("# slices_averaged: " + std::to_string(GetParam().slicesInCsv) + "\n"),
+            std::string::npos)
+      << csv;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IncompleteResult,
+                         ::testing::Values(IncompleteCase{
+                             "DecoderLosesSyncMidFile",
+                             [](const TestFolder& f) {
+                               return analyze_test::WriteFlacWithBrokenMiddle(
+                                   f.Path("broken.flac"));
+                             },
+                             "This file could not be read to its end. Error : flac "
+                             "decoder lost sync. The average keeps the 8 slices read "
+                             "before the fault",
+                             8}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
