@@ -136,6 +136,10 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
                        FileInputErrorTitle(path));
     return false;
   }
+  if (format.frames == 0 && m_host.RefusesFilesWithoutSamples()) {
+    m_host.ShowWarning(NoSamplesMessage(), FileInputErrorTitle(path));
+    return false;
+  }
   if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
     m_host.SelectSampleRate(static_cast<int>(format.sampleRate));
     // The rebuild restarted the average at the empty level, which weighs as one slice.

@@ -44,6 +44,9 @@ class FileAnalysisHost {
   // Asks which channel of a stereo file to analyse and returns once the answer stands in the
   // analyzer state's Channel: 1 left, 2 right, 0 cancelled.
   virtual void AskStereoChannel() = 0;
+  // Whether a file that holds no samples is refused (with a warning) instead of analysed into
+  // an unchanged average; the window analyses it.
+  virtual bool RefusesFilesWithoutSamples() const { return false; }
   // A warning box (exclamation icon, OK) that returns when the user has closed it.
   virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
   // A file that could not be read to its end, after its slices before the fault went into the

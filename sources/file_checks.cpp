@@ -40,6 +40,8 @@ std::string OpenFailureMessage(SoundFileError error, const std::string& reason) 
   return {};
 }
 
+std::string NoSamplesMessage() { return "This file holds no samples"; }
+
 std::string ReadFaultMessage(const std::string& reason, int32_t slicesKept) {
   const std::string slices =
       slicesKept == 1 ? "the 1 slice" : "the " + std::to_string(slicesKept) + " slices";

@@ -26,6 +26,9 @@ FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSample
 // The message for a file that Open refused, from the reader's error and reason.
 std::string OpenFailureMessage(SoundFileError error, const std::string& reason);
 
+// The message for a file that passed the checks but holds no samples.
+std::string NoSamplesMessage();
+
 // The message for a file whose reading stopped before its end, with the reader's reason and
 // the number of its slices that the average keeps.
 std::string ReadFaultMessage(const std::string& reason, int32_t slicesKept);

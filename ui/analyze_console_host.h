@@ -66,6 +66,8 @@ class ConsoleFileHost : public FileAnalysisHost {
   void AskStereoChannel() override;
   void ShowWarning(const std::string& text, const std::string& title) override;
   void ShowReadFault(const std::string& text, const std::string& title) override;
+  // An empty average would pass for a measurement of silence.
+  bool RefusesFilesWithoutSamples() const override { return true; }
   void FocusSlider() override {}
 
  private:

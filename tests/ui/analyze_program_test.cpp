@@ -186,17 +186,27 @@ TEST_P(IncompleteResult, IsReportedAndExitsOne) {
       << csv;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, IncompleteResult,
-                         ::testing::Values(IncompleteCase{
-                             "DecoderLosesSyncMidFile",
-                             [](const TestFolder& f) {
-                               return analyze_test::WriteFlacWithBrokenMiddle(
-                                   f.Path("broken.flac"));
-                             },
-                             "This file could not be read to its end. Error : flac "
-                             "decoder lost sync. The average keeps the 8 slices read "
-                             "before the fault",
-                             8}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Files, IncompleteResult,
+    ::testing::Values(IncompleteCase{"DecoderLosesSyncMidFile",
+                                     [](const TestFolder& f) {
+                                       return analyze_test::WriteFlacWithBrokenMiddle(
+                                           f.Path("broken.flac"));
+                                     },
+                                     "This file could not be read to its end. Error : flac "
+                                     "decoder lost sync. The average keeps the 8 slices read "
+                                     "before the fault",
+                                     8},
+                      IncompleteCase{"HeaderOnly",
+                                     [](const TestFolder& f) {
+                                       return WriteWav(f.Path("empty.wav"), 22050, 1, {});
+                                     },
+                                     "This file holds no samples", 0},
+                      IncompleteCase{"HeaderOnlyStereoAtAnotherRate",
+                                     [](const TestFolder& f) {
+                                       return WriteWav(f.Path("empty.wav"), 44100, 2, {});
+                                     },
+                                     "This file holds no samples", 0}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
