@@ -40,8 +40,9 @@ struct SpectrumCsvInfo {
 };
 
 // The comment lines and the column-name line; an "# incomplete:" line names each file of
-// incompleteFiles. Control characters in the texts (a newline in a
-// path) become '?', so that a value cannot end its comment line and start a data row.
+// incompleteFiles. Control characters in the texts (a newline in a path) become '?', so that a
+// value cannot end its comment line and start a data row; bytes that are not UTF-8 (a file
+// name in another encoding) become \xHH, e.g. \xFF.
 std::string SpectrumCsvHeader(const SpectrumCsvInfo& info);
 
 // One row per bin k = 0 .. N/2 - 1 with k x sampleRateHz / N as the frequency (exact for these
