@@ -5,28 +5,18 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_picture.h"
+#include "atomic_file.h"
 
 namespace {
 
 AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
   return {options.fftSize, options.windowType, options.channel};
-}
-
-// Writes text to path; on failure the reason.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* reason) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << text;
-  if (file) file.close();
-  if (file) return true;
-  *reason = std::strerror(errno);
-  return false;
 }
 
 std::string CannotWriteLine(const std::string& path, const std::string& reason) {
@@ -53,7 +43,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
       report(CannotWriteLine("standard output", errno ? std::strerror(errno) : "write failed"));
       status = ExitSomethingSkipped;
     }
-  } else if (!WriteTextFile(options.csvPath, csv, &reason)) {
+  } else if (!WriteFileAtomically(options.csvPath, csv, &reason)) {
     report(CannotWriteLine(options.csvPath, reason));
     status = ExitSomethingSkipped;
   }
@@ -86,7 +76,7 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
       if (outcome.source.files.empty() || !outcome.incomplete.empty()) anySkipped = true;
       std::string reason;
       if (!outcome.source.files.empty() &&
-          !WriteTextFile(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
+          !WriteFileAtomically(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
         report(CannotWriteLine(csvPaths[i], reason));
         anySkipped = true;
       }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "../engine/file_size_limit.h"
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_picture.h"
@@ -207,6 +208,73 @@ INSTANTIATE_TEST_SUITE_P(
                                        return WriteWav(f.Path("empty.wav"), 44100, 2, {});
                                      },
                                      "This file holds no samples", 0}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+struct OutputFailureCase {
+  std::string name;
+  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;  // sets the outputs and --jobs
+  std::string output;  // the output that fails, relative to the test folder or absolute
+  std::string reason;
+};
+
+class FailedOutput : public ::testing::TestWithParam<OutputFailureCase> {};
+
+// A full disk during the write: the file that was there stays, no temporary is left, and the
+// reason is the one of the failing call.
+TEST_P(FailedOutput, KeepsTheFileThatWasThereAndSaysWhy) {
+  const TestFolder folder;
+  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(5000, 30, 1));
+  std::filesystem::create_directory(folder.Path("spectra"));
+  const std::string before = "an earlier, good result\n";
+  for (const char* earlier : {"out.csv", "out.png", "spectra/a.csv"})
+    std::ofstream(folder.Path(earlier), std::ios::binary) << before;
+  AnalyzeOptions options = Options({input});
+  GetParam().aim(options, folder);
+  const std::string output =
+      GetParam().output.starts_with("/") ? GetParam().output : folder.Path(GetParam().output);
+  ProgramRun run;
+  {
+    const FileSizeLimit diskFull(2048);
+    run = RunWith(options);
+  }
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_NE(
+      run.errors.find(output + ": the output could not be written: " + GetParam().reason + "\n"),
+      std::string::npos)
+      << run.errors;
+  for (const char* earlier : {"out.csv", "out.png", "spectra/a.csv"}) {
+    if (folder.Path(earlier) == output) EXPECT_EQ(Contents(output), before);
+  }
+  for (const char* sub : {"", "spectra"})
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(sub)))
+      EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedOutput,
+    ::testing::Values(
+        OutputFailureCase{
+            "Csv", [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("out.csv"); },
+            "out.csv", "File too large"},
+        OutputFailureCase{
+            "Png", [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("out.png"); },
+            "out.png", "File too large"},
+        OutputFailureCase{"PngOnAFullDevice",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.csvPath = f.Path("new.csv");
+                            o.pngPath = "/dev/full";
+                          },
+                          "/dev/full", "No space left on device"},
+        OutputFailureCase{"JobsCsv",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("spectra/");
+                          },
+                          "spectra/a.csv", "File too large"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
