@@ -246,9 +246,8 @@ TEST_P(FailedOutput, KeepsTheFileThatWasThereAndSaysWhy) {
       run.errors.find(output + ": the output could not be written: " + GetParam().reason + "\n"),
       std::string::npos)
       << run.errors;
-  for (const char* earlier : {"out.csv", "out.png", "spectra/a.csv"}) {
-    if (folder.Path(earlier) == output) EXPECT_EQ(Contents(output), before);
-  }
+  EXPECT_EQ(Contents(output == "/dev/full" ? folder.Path("out.csv") : output), before)
+      << "the file that was there";
   for (const char* sub : {"", "spectra"})
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path(sub)))
       EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
