@@ -10,6 +10,7 @@
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
+#include "analyze_outputs.h"
 #include "analyze_picture.h"
 #include "atomic_file.h"
 
@@ -67,7 +68,7 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
     return ExitSomethingSkipped;
   }
   const AnalyzeSettings settings = SettingsOf(options);
-  const std::vector<std::string> csvPaths = PerFileCsvPaths(options.csvPath, options.files);
+  const std::vector<std::string> csvPaths = JobsCsvPaths(options);
   std::atomic<bool> anySkipped{false};
   RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
     const std::string& file = options.files[i];
@@ -92,6 +93,10 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
 
 int RunAnalyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
                std::time_t when) {
+  if (auto refusal = CheckOutputs(options)) {
+    errors << *refusal << '\n';
+    return ExitUsage;
+  }
   if (options.jobs > 0) return RunJobs(options, errors, when);
   return RunOneBatch(options, out, errors, when);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "../engine/file_size_limit.h"
@@ -275,5 +276,112 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "spectra/a.csv", "File too large"}),
     [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+struct RefusedOutputCase {
+  std::string name;
+  // Sets the outputs (and --jobs) over the inputs a.wav and b.wav of the folder.
+  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;
+  std::function<std::string(const TestFolder&)> line;
+};
+
+class RefusedOutputs : public ::testing::TestWithParam<RefusedOutputCase> {};
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> FolderContents(const TestFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    files[entry.path().filename().string()] = Contents(entry.path().string());
+  return files;
+}
+
+TEST_P(RefusedOutputs, AreRefusedBeforeAnyWorkWithExitTwo) {
+  const TestFolder folder;
+  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  const std::string b = WriteWav(folder.Path("b.wav"), 22050, 1, Signal(3000, 40, 2));
+  AnalyzeOptions options = Options({a, b});
+  GetParam().aim(options, folder);
+  const std::map<std::string, std::string> before = FolderContents(folder);
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitUsage);
+  EXPECT_EQ(run.errors, GetParam().line(folder) + "\n");
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(FolderContents(folder), before);
+}
+
+std::string Replaces(const std::string& what, const std::string& input) {
+  return what + " is the input file " + input + ": an output never replaces an input";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RefusedOutputs,
+    ::testing::Values(
+        RefusedOutputCase{
+            "CsvIsAnInput",
+            [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("a.wav"); },
+            [](const TestFolder& f) {
+              return Replaces("--csv " + f.Path("a.wav"), f.Path("a.wav"));
+            }},
+        RefusedOutputCase{
+            "PngIsAnInputSpeltOtherwise",
+            [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("./b.wav"); },
+            [](const TestFolder& f) {
+              return Replaces("--png " + f.Path("./b.wav"), f.Path("b.wav"));
+            }},
+        RefusedOutputCase{"CsvIsALinkToAnInput",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            std::filesystem::create_symlink(f.Path("b.wav"), f.Path("link.wav"));
+                            o.csvPath = f.Path("link.wav");
+                          },
+                          [](const TestFolder& f) {
+                            return Replaces("--csv " + f.Path("link.wav"), f.Path("b.wav"));
+                          }},
+        RefusedOutputCase{"CsvAndPngAreOneNewFile",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.csvPath = f.Path("out");
+                            o.pngPath = f.Path("./out");
+                          },
+                          [](const TestFolder& f) {
+                            return "--csv " + f.Path("out") + " and --png " + f.Path("./out") +
+                                   " are the same file: each output needs a file of its own";
+                          }},
+        RefusedOutputCase{"JobsFolderIsAFile",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("a.wav");
+                          },
+                          [](const TestFolder& f) {
+                            return "--csv " + f.Path("a.wav") +
+                                   " is not a folder: --jobs writes one CSV per file into a "
+                                   "folder";
+                          }},
+        RefusedOutputCase{"JobsCsvIsAnInput",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("");
+                            o.files = {f.Path("a.wav"), f.Path("b.wav"), f.Path("a.csv")};
+                            std::ofstream(f.Path("a.csv")) << "an input that is no sound file";
+                          },
+                          [](const TestFolder& f) {
+                            return Replaces(
+                                "the CSV of " + f.Path("a.wav") + ", " + f.Path("a.csv"),
+                                f.Path("a.csv"));
+                          }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
+  const TestFolder folder;
+  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  AnalyzeOptions options = Options({a});
+  options.jobs = 2;
+  options.csvPath = folder.Path("made");  // missing, and without the trailing '/'
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitAllAnalysed) << run.errors;
+  EXPECT_EQ(Contents(folder.Path("made/a.csv")), ExpectedCsv(options, {a}));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("madea.csv")));
+}
 
 }  // namespace
