@@ -224,7 +224,7 @@ void FileAnalysis::AnalyseLastSlice(int count) {
 
 void FileAnalysis::DrawWhenDue() {
   const auto now = m_clock();
-  if (now - m_lastFrame < FramePeriod) {
+  if (!m_host.DrawsEverySlice() && now - m_lastFrame < FramePeriod) {
     m_framePending = true;
     return;
   }

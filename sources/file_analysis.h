@@ -17,8 +17,9 @@ class SndfileWavReader;
 class FileAnalysis {
  public:
   using Clock = std::function<std::chrono::nanoseconds()>;
-  // A frame is drawn after a slice only when this much time has passed since the last one, and
-  // always for the newest slice when a file's slices end: one screen update per display refresh.
+  // A frame is drawn after a slice only when this much time has passed since the last one (or
+  // after every slice when the host draws every slice), and always for the newest slice when a
+  // file's slices end: one screen update per display refresh.
   static constexpr std::chrono::milliseconds FramePeriod{16};
 
   // clock: a monotonic time for the frame pacing; steady_clock when empty.

@@ -10,6 +10,10 @@ class FileAnalysisHost {
 
   // One frame of the plot from the analyzer state, with the slice count while the average is on.
   virtual void DrawFrame() = 0;
+  // Whether every slice gets its frame. A screen takes one frame per refresh period at most;
+  // a picture that must not depend on the machine's speed takes them all, since a frame's
+  // average line starts where the previous frame's ended.
+  virtual bool DrawsEverySlice() const { return false; }
   // Lets pending user events run (Cancel, sliders, the stereo chooser's buttons) and returns.
   virtual void ProcessPendingEvents() = 0;
   // The whole window, at once (before the slices of a file).

@@ -26,7 +26,7 @@ std::string RestartLine(const std::string& path, int32_t rate) {
 
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot) {
+                          HeadlessWindowPlot* plot, FileAnalysis::Clock clock) {
   BatchOutcome outcome;
   outcome.source.scale = AmplitudeScale::File;
   std::vector<std::string> entries;
@@ -42,7 +42,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   StartUpState(state, settings.fftSize, settings.windowType);
   if (plot) plot->Reconfigure(state, settings.windowType);
   ConsoleFileHost host(state, settings.windowType, settings.channel, reportLine, plot);
-  FileAnalysis analysis(state, host);
+  FileAnalysis analysis(state, host, std::move(clock));
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];

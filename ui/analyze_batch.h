@@ -10,6 +10,7 @@
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
+#include "file_analysis.h"
 
 struct AnalyzeSettings {
   int fftSize = 1024;
@@ -27,10 +28,11 @@ struct BatchOutcome {
 class HeadlessWindowPlot;
 
 // reportLine receives every message as one line ("path: text"), on the calling thread. plot,
-// when given, draws what the window would draw, for a capture after the batch.
+// when given, draws what the window would draw, for a capture after the batch. clock paces
+// the frames as in the window (steady_clock when empty); nothing of the outcome depends on it.
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot = nullptr);
+                          HeadlessWindowPlot* plot = nullptr, FileAnalysis::Clock clock = {});
 
 // The CSV of the batch's newest slice and average.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,

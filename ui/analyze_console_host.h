@@ -47,6 +47,8 @@ class ConsoleFileHost : public FileAnalysisHost {
   int RateSwitches() const { return m_rateSwitches; }
 
   void DrawFrame() override;
+  // The picture is a function of the files and options alone, not of the machine's speed.
+  bool DrawsEverySlice() const override { return true; }
   void ProcessPendingEvents() override {}
   void Repaint() override {}
   void SetProgressPercent(int) override {}

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -382,6 +383,34 @@ TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
   EXPECT_EQ(run.status, ExitAllAnalysed) << run.errors;
   EXPECT_EQ(Contents(folder.Path("made/a.csv")), ExpectedCsv(options, {a}));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("madea.csv")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnalyzePicture, IsTheSameWhateverTheFramePacingClockSays) {
+  const TestFolder folder;
+  // Quiet slices, then loud ones: the average's last bin moves far from frame to frame.
+  std::vector<int16_t> samples = Signal(20 * 1024, 30, 1, 200);
+  const auto loud = Signal(20 * 1024 + 300, 400, 2, 20000);
+  samples.insert(samples.end(), loud.begin(), loud.end());
+  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, samples);
+  std::vector<std::string> pngs;
+  for (const auto step : {std::chrono::milliseconds(0), std::chrono::milliseconds(7),
+                          std::chrono::milliseconds(40)}) {
+    std::chrono::nanoseconds now{0};
+    HeadlessWindowPlot plot;
+    const auto outcome = AnalyzeBatch(
+        {1024, "Hanning", 0}, std::vector{input}, [](const std::string&) {}, &plot,
+        [&] { return now += step; });
+    const std::string path = folder.Path("out" + std::to_string(pngs.size()) + ".png");
+    std::string reason;
+    ASSERT_TRUE(SavePng(plot.Capture(outcome.state), path, &reason)) << reason;
+    pngs.push_back(Contents(path));
+  }
+  EXPECT_EQ(pngs[0], pngs[1]) << "fast and medium clock";
+  EXPECT_EQ(pngs[0], pngs[2]) << "fast and slow clock";
 }
 
 }  // namespace
