@@ -414,3 +414,63 @@ TEST(AnalyzePicture, IsTheSameWhateverTheFramePacingClockSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Valid and refused files of every kind, many at a time: each CSV and each message must be the
+// one the files give one after the other. Under ThreadSanitizer this is also the race test.
+TEST(AnalyzeJobs, ManyAtOnceGiveWhatOneAtATimeGives) {
+  const TestFolder folder;
+  std::vector<std::string> files;
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = folder.Path("f" + std::to_string(i));
+    switch (i % 8) {
+      case 0:
+        files.push_back(WriteWav(name + ".wav", 48000, 1, Signal(2000, 5, i)));
+        break;
+      case 1:
+        files.push_back(name + ".wav");
+        std::ofstream(files.back()) << "words, not samples " << i;
+        break;
+      case 2:
+        files.push_back(name + ".wav");
+        std::ofstream(files.back(), std::ios::binary)
+            << std::string("RIFF\x24\0\0\0WAVEjunk\x10\0\0\0", 20) << std::string(16, 'a');
+        break;
+      case 3:
+        files.push_back(WriteWav(name + ".wav", 22050, 1, {}));
+        break;
+      case 4:
+        files.push_back(name + "-missing.wav");
+        break;
+      default:
+        files.push_back(WriteWav(name + ".wav", i % 3 == 0 ? 44100 : 22050, 1,
+                                 Signal(1024 * (1 + i % 5) + 37 * i, 3 + i % 50, i)));
+    }
+  }
+  const auto run = [&](int jobs, const std::string& out) {
+    AnalyzeOptions options = Options(files);
+    options.jobs = jobs;
+    options.csvPath = folder.Path(out);
+    ProgramRun result = RunWith(options);
+    std::vector<std::string> lines;
+    std::istringstream errors(result.errors);
+    for (std::string line; std::getline(errors, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return std::pair{result.status, lines};
+  };
+  const auto serial = run(1, "serial");
+  const auto parallel = run(16, "parallel");
+  EXPECT_EQ(parallel.first, serial.first);
+  EXPECT_EQ(parallel.second, serial.second);
+  EXPECT_EQ(serial.second.size(), 120u / 8 * 5);
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("serial"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(Contents(folder.Path("parallel/" + name)), Contents(entry.path().string())) << name;
+    ++written;
+  }
+  EXPECT_EQ(written, 120 - 120 / 8 * 5);
+}
+
+}  // namespace
