@@ -46,6 +46,12 @@ TEST_P(FormatFacts, ComeFromTheRealDataNotFromByte44) {
   EXPECT_EQ(got.bitsPerSample, want.bitsPerSample);
   EXPECT_EQ(got.channels, want.channels);
   EXPECT_EQ(got.frames, want.frames);
+  // Read to the end: no fault, and every frame the open found.
+  std::vector<int16_t> slice(128);
+  int64_t frames = 0;
+  for (int read = 1; read > 0;) frames += read = reader.ReadChannel(1, slice);
+  EXPECT_EQ(frames, want.frames);
+  EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
 }
 
 WavLayout WithChunks(std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks) {
