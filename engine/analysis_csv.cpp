@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -10,11 +11,56 @@ namespace {
 constexpr int SingleDigits = 9;
 constexpr int DoubleDigits = 17;
 
-std::string Printable(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-  return text;
+// Length of the well-formed UTF-8 sequence at the start of bytes, 0 when it is not one
+// (overlong forms, surrogates and values beyond U+10FFFF are not).
+size_t Utf8SequenceLength(std::string_view bytes) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+// Control characters (a newline in a path) become '?', so that a value cannot end its comment
+// line; bytes that are not UTF-8 become \xHH, so that the file stays UTF-8 text.
+std::string Printable(std::string_view text) {
+  constexpr char Hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const size_t length = Utf8SequenceLength(text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (length == 0) {
+      out += "\\x";
+      out += Hex[first >> 4];
+      out += Hex[first & 0xF];
+      text.remove_prefix(1);
+      continue;
+    }
+    if (length == 1 && (first < 0x20 || first == 0x7F))
+      out += '?';
+    else
+      out.append(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  return out;
 }
 
 void AppendLine(std::string& out, const std::string& key, const std::string& value) {
@@ -57,6 +103,8 @@ std::string SpectrumCsvHeader(const SpectrumCsvInfo& info) {
   const SpectrumSource& source = info.source;
   if (!source.device.empty()) AppendLine(out, "source", "device " + source.device);
   for (const auto& file : source.files) AppendLine(out, "source", "file " + file);
+  for (const auto& file : info.incompleteFiles)
+    AppendLine(out, "incomplete", "file " + file + " could not be read to its end");
   AppendLine(out, "slices_averaged", std::to_string(info.slicesAveraged));
   AppendLine(out, "amplitude_scale", ScaleText(source.scale));
   AppendLine(out, "zero_db", ZeroDbText(source.scale));

@@ -33,11 +33,16 @@ struct SpectrumCsvInfo {
   int32_t windowSize = 0;  // N; the rows are bins 0 .. N/2 - 1
   std::string windowType;  // e.g. "Hanning"
   SpectrumSource source;
+  // Files of source.files that could not be read to their end: only their slices before the
+  // fault are in the levels.
+  std::vector<std::string> incompleteFiles;
   int32_t slicesAveraged = 0;  // the count the plot shows beside "Slices:"
 };
 
-// The comment lines and the column-name line. Control characters in the texts (a newline in a
-// path) become '?', so that a value cannot end its comment line and start a data row.
+// The comment lines and the column-name line; an "# incomplete:" line names each file of
+// incompleteFiles. Control characters in the texts (a newline in a path) become '?', so that a
+// value cannot end its comment line and start a data row; bytes that are not UTF-8 (a file
+// name in another encoding) become \xHH, e.g. \xFF.
 std::string SpectrumCsvHeader(const SpectrumCsvInfo& info);
 
 // One row per bin k = 0 .. N/2 - 1 with k x sampleRateHz / N as the frequency (exact for these

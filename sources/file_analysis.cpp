@@ -84,11 +84,12 @@ void FileAnalysis::RunBatchEntry(const std::string* path, int fileN, int fileCou
     m_state.SliceCount = 1;
     StartRateTimer(m_state);
   }
+  m_lastFile = {};
   SndfileWavReader reader;
   const bool opened = path != nullptr && reader.Open(*path);
   if (fileN == 1) BeginBatch();
   if (path != nullptr && AcceptFile(reader, opened, *path)) {
-    AnalyseSlices(reader, fileN, fileCount);
+    AnalyseSlices(reader, *path, fileN, fileCount);
   }
   reader.Close();
   if (fileN == fileCount) EndBatch();
@@ -121,19 +122,26 @@ void FileAnalysis::EndBatch() {
 
 bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
                               const std::string& path) {
+  const SoundFileFormat& format = reader.Format();
+  // A header that the checks refuse speaks first, also when the decoder refused the file.
+  const bool checkable = opened || reader.HasDeclaredFormat();
+  const FileCheckResult check =
+      checkable ? CheckSoundFile(format, m_host.SelectedSampleRate()) : FileCheckResult{};
+  if (checkable && check.verdict == FileVerdict::Refuse) {
+    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
+    return false;
+  }
   if (!opened) {
     m_host.ShowWarning(OpenFailureMessage(reader.Error(), reader.ErrorReason()),
                        FileInputErrorTitle(path));
     return false;
   }
-  const SoundFileFormat& format = reader.Format();
-  const FileCheckResult check = CheckSoundFile(format, m_host.SelectedSampleRate());
-  if (check.verdict == FileVerdict::Refuse) {
-    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
+  if (format.frames == 0 && m_host.RefusesFilesWithoutSamples()) {
+    m_host.ShowWarning(NoSamplesMessage(), FileInputErrorTitle(path));
     return false;
   }
   if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
-    m_host.SelectSampleRate(format.sampleRate);
+    m_host.SelectSampleRate(static_cast<int>(format.sampleRate));
     // The rebuild restarted the average at the empty level, which weighs as one slice.
     m_state.SliceCount = 1;
     m_state.AmpScale = FileAmpScale(m_state.WindowSize);
@@ -148,7 +156,8 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
   return true;
 }
 
-void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, int fileN, int fileCount) {
+void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN,
+                                 int fileCount) {
   const int n = m_state.WindowSize;
   const SoundFileFormat& format = reader.Format();
   // A mono file starts at its first sample whatever an earlier stereo file left in Channel.
@@ -163,23 +172,35 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, int fileN, int fileCo
       return;
     }
     m_host.SetProgressPercent(ProgressPercent(i, fullSlices, fileN, fileCount));
-    const int got = ReadSamples(reader, channel, n);
-    if (got < n) {  // the data ended before its header said it would
-      if (got > 0) AnalyseLastSlice(got);
-      DrawNewestFrame();
+    ReadSamples(reader, channel, n);
+    if (reader.Error() == SoundFileError::ReadFailed) {
+      ReportReadFault(reader, path);
       return;
     }
     for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
     TransformWindowedSlice(m_state, true);
     DrawWhenDue();
     ++m_state.SliceCount;
+    ++m_lastFile.slices;
     m_host.ProcessPendingEvents();
   }
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
-    if (got > 0) AnalyseLastSlice(got);
+    if (reader.Error() == SoundFileError::ReadFailed) {
+      ReportReadFault(reader, path);
+      return;
+    }
+    AnalyseLastSlice(got);
   }
   DrawNewestFrame();
+}
+
+void FileAnalysis::ReportReadFault(const SndfileWavReader& reader, const std::string& path) {
+  // The slice under way is incomplete and left out; the ones before it stay in the average.
+  DrawNewestFrame();
+  m_lastFile.readFault = true;
+  m_host.ShowReadFault(ReadFaultMessage(reader.ErrorReason(), m_lastFile.slices),
+                       FileInputErrorTitle(path));
 }
 
 int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) {
@@ -198,11 +219,12 @@ void FileAnalysis::AnalyseLastSlice(int count) {
   m_lastFrame = m_clock();
   m_framePending = false;
   ++m_state.SliceCount;
+  ++m_lastFile.slices;
 }
 
 void FileAnalysis::DrawWhenDue() {
   const auto now = m_clock();
-  if (now - m_lastFrame < FramePeriod) {
+  if (!m_host.DrawsEverySlice() && now - m_lastFrame < FramePeriod) {
     m_framePending = true;
     return;
   }

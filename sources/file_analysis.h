@@ -17,8 +17,9 @@ class SndfileWavReader;
 class FileAnalysis {
  public:
   using Clock = std::function<std::chrono::nanoseconds()>;
-  // A frame is drawn after a slice only when this much time has passed since the last one, and
-  // always for the newest slice when a file's slices end: one screen update per display refresh.
+  // A frame is drawn after a slice only when this much time has passed since the last one (or
+  // after every slice when the host draws every slice), and always for the newest slice when a
+  // file's slices end: one screen update per display refresh.
   static constexpr std::chrono::milliseconds FramePeriod{16};
 
   // clock: a monotonic time for the frame pacing; steady_clock when empty.
@@ -36,6 +37,13 @@ class FileAnalysis {
   // the batch, fileN == fileCount ends it. Callers set FileRunning and the "Cancel" caption.
   void StaticFileGet(const std::string& path, int fileN, int fileCount);
 
+  // What the last file of StaticFileGet or a drop gave the average.
+  struct FileResult {
+    int32_t slices = 0;      // full and last slices of the file now in the average
+    bool readFault = false;  // the file could not be read to its end (reported to the host)
+  };
+  const FileResult& LastFile() const { return m_lastFile; }
+
  private:
   // One position of a batch; a null path (a folder) analyses nothing but still starts or ends
   // the batch.
@@ -44,7 +52,8 @@ class FileAnalysis {
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
   bool AcceptFile(const SndfileWavReader& reader, bool opened, const std::string& path);
-  void AnalyseSlices(SndfileWavReader& reader, int fileN, int fileCount);
+  void AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN, int fileCount);
+  void ReportReadFault(const SndfileWavReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileWavReader& reader, int channel, int count);
   void AnalyseLastSlice(int count);
@@ -56,4 +65,5 @@ class FileAnalysis {
   Clock m_clock;
   std::chrono::nanoseconds m_lastFrame;
   bool m_framePending = false;
+  FileResult m_lastFile;
 };

@@ -10,6 +10,10 @@ class FileAnalysisHost {
 
   // One frame of the plot from the analyzer state, with the slice count while the average is on.
   virtual void DrawFrame() = 0;
+  // Whether every slice gets its frame. A screen takes one frame per refresh period at most;
+  // a picture that must not depend on the machine's speed takes them all, since a frame's
+  // average line starts where the previous frame's ended.
+  virtual bool DrawsEverySlice() const { return false; }
   // Lets pending user events run (Cancel, sliders, the stereo chooser's buttons) and returns.
   virtual void ProcessPendingEvents() = 0;
   // The whole window, at once (before the slices of a file).
@@ -44,8 +48,16 @@ class FileAnalysisHost {
   // Asks which channel of a stereo file to analyse and returns once the answer stands in the
   // analyzer state's Channel: 1 left, 2 right, 0 cancelled.
   virtual void AskStereoChannel() = 0;
+  // Whether a file that holds no samples is refused (with a warning) instead of analysed into
+  // an unchanged average; the window analyses it.
+  virtual bool RefusesFilesWithoutSamples() const { return false; }
   // A warning box (exclamation icon, OK) that returns when the user has closed it.
   virtual void ShowWarning(const std::string& text, const std::string& title) = 0;
+  // A file that could not be read to its end, after its slices before the fault went into the
+  // average: the same warning box unless the host tells it apart.
+  virtual void ShowReadFault(const std::string& text, const std::string& title) {
+    ShowWarning(text, title);
+  }
   // Keyboard focus to the vertical-scale slider.
   virtual void FocusSlider() = 0;
 };

@@ -34,9 +34,19 @@ std::string OpenFailureMessage(SoundFileError error, const std::string& reason) 
     case SoundFileError::NotSoundFile:
       return std::string("This file is not a readable sound file") + Paragraph + reason;
     case SoundFileError::None:
+    case SoundFileError::ReadFailed:  // not an open failure: see ReadFaultMessage
       break;
   }
   return {};
+}
+
+std::string NoSamplesMessage() { return "This file holds no samples"; }
+
+std::string ReadFaultMessage(const std::string& reason, int32_t slicesKept) {
+  const std::string slices =
+      slicesKept == 1 ? "the 1 slice" : "the " + std::to_string(slicesKept) + " slices";
+  return std::string("This file could not be read to its end") + Paragraph + reason + Paragraph +
+         "The average keeps " + slices + " read before the fault";
 }
 
 std::string FileInputErrorTitle(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The checks a sound file passes before the file analysis reads a slice of it, and the texts
 // the user is shown when it does not. Texts end lines with CR LF.
+#include <cstdint>
 #include <string>
 
 #include "sound_file_reader.h"
@@ -24,6 +25,13 @@ FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSample
 
 // The message for a file that Open refused, from the reader's error and reason.
 std::string OpenFailureMessage(SoundFileError error, const std::string& reason);
+
+// The message for a file that passed the checks but holds no samples.
+std::string NoSamplesMessage();
+
+// The message for a file whose reading stopped before its end, with the reader's reason and
+// the number of its slices that the average keeps.
+std::string ReadFaultMessage(const std::string& reason, int32_t slicesKept);
 
 // "Kestrava File Input Error:  " (two blanks) + path.
 std::string FileInputErrorTitle(const std::string& path);

@@ -2,13 +2,34 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "wav_fmt_chunk.h"
 
 namespace {
+
+// libsndfile keeps the error of a failed open in one process-wide place, rewritten by every
+// open: opening and reading that error under one lock keeps each thread's reason its own.
+std::mutex OpenMutex;
+
+// Opening a named pipe waits for a writer and a terminal's reads wait for a key: only regular
+// files and block devices are read, so that an open or a read never waits on someone else.
+// Returns the reason for any other kind of file, empty for a readable kind.
+std::string KindRefusal(mode_t mode) {
+  if (S_ISREG(mode) || S_ISBLK(mode)) return {};
+  if (S_ISDIR(mode)) return "This is a folder, not a file";
+  if (S_ISFIFO(mode)) return "This is a named pipe (FIFO), not a file";
+  if (S_ISCHR(mode)) return "This is a character device, not a file";
+  if (S_ISSOCK(mode)) return "This is a socket, not a file";
+  return "This is not a regular file";
+}
 
 int BitsOfSubtype(int subtype) {
   switch (subtype) {
@@ -55,6 +76,20 @@ int BitsOfSubtype(int subtype) {
   }
 }
 
+std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
+  return ReadWavFmtChunk([descriptor](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
+    size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  });
+}
+
 }  // namespace
 
 SndfileWavReader::~SndfileWavReader() { Close(); }
@@ -63,43 +98,96 @@ bool SndfileWavReader::Open(const std::string& path) {
   Close();
   m_error = SoundFileError::None;
   m_errorReason.clear();
-  m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m_descriptor < 0) {
-    m_error = SoundFileError::CannotOpen;
-    m_errorReason = std::strerror(errno);
-    return false;
+  const int descriptor = OpenReadable(path);
+  if (descriptor < 0) return false;
+  const std::optional<DeclaredWavFormat> declared = DeclaredFormatOf(descriptor);
+  if (declared) {
+    m_hasDeclaredFormat = true;
+    m_format.sampleRate = declared->sampleRate;
+    m_format.bitsPerSample = declared->bitsPerSample;
+    m_format.channels = declared->channels;
   }
   SF_INFO info{};
-  // The descriptor stays ours (close_desc false), so it is closed once, on every path.
-  m_file = sf_open_fd(m_descriptor, SFM_READ, &info, SF_FALSE);
+  {
+    // The descriptor passes to libsndfile here, which closes it on a refusal as well as in
+    // sf_close, so it is closed exactly once on every path.
+    const std::lock_guard lock(OpenMutex);
+    m_file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
+    if (m_file == nullptr) m_errorReason = sf_strerror(nullptr);
+  }
   if (m_file == nullptr) {
     m_error = SoundFileError::NotSoundFile;
-    m_errorReason = sf_strerror(nullptr);
-    Close();
     return false;
   }
-  m_format.sampleRate = info.samplerate;
-  m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
-  m_format.channels = info.channels;
+  m_channelsStored = info.channels;
+  if (!declared) {
+    m_format.sampleRate = info.samplerate;
+    m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
+    m_format.channels = info.channels;
+  }
   m_format.frames = std::max<sf_count_t>(info.frames, 0);
   return true;
+}
+
+int SndfileWavReader::OpenReadable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Refuse(std::strerror(errno));
+  if (auto refusal = KindRefusal(info.st_mode); !refusal.empty()) return Refuse(refusal);
+  // Non-blocking, in case the path was swapped for a pipe since the test; checked again below.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return Refuse(std::strerror(errno));
+  std::string refusal;
+  if (::fstat(descriptor, &info) != 0)
+    refusal = std::strerror(errno);
+  else
+    refusal = KindRefusal(info.st_mode);
+  if (refusal.empty() && ::fcntl(descriptor, F_SETFL, 0) != 0) refusal = std::strerror(errno);
+  if (refusal.empty()) return descriptor;
+  ::close(descriptor);
+  return Refuse(refusal);
+}
+
+int SndfileWavReader::Refuse(const std::string& reason) {
+  m_error = SoundFileError::CannotOpen;
+  m_errorReason = reason;
+  return -1;
 }
 
 void SndfileWavReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
-  if (m_descriptor >= 0) ::close(m_descriptor);
-  m_descriptor = -1;
   m_format = SoundFileFormat{};
+  m_hasDeclaredFormat = false;
+  m_channelsStored = 0;
+  m_framesRead = 0;
 }
 
 int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
-  const int channels = m_format.channels;
+  const int channels = m_channelsStored;
   if (m_file == nullptr || channel < 1 || channel > channels || out.empty()) return 0;
   const auto frames = static_cast<sf_count_t>(out.size());
-  if (channels == 1) return static_cast<int>(sf_readf_short(m_file, out.data(), frames));
+  if (channels == 1) {
+    const auto got = static_cast<int>(sf_readf_short(m_file, out.data(), frames));
+    CheckRead(static_cast<int>(frames), got);
+    return got;
+  }
   m_interleaved.resize(out.size() * static_cast<size_t>(channels));
   const auto got = static_cast<int>(sf_readf_short(m_file, m_interleaved.data(), frames));
+  CheckRead(static_cast<int>(frames), got);
   for (int i = 0; i < got; ++i) out[i] = m_interleaved[i * channels + channel - 1];
   return got;
+}
+
+void SndfileWavReader::CheckRead(int wanted, int got) {
+  m_framesRead += got;
+  if (m_error == SoundFileError::ReadFailed) return;
+  // libsndfile returns a short count for an error and for the end of the data alike.
+  if (sf_error(m_file) != SF_ERR_NO_ERROR) {
+    m_error = SoundFileError::ReadFailed;
+    m_errorReason = sf_strerror(m_file);
+  } else if (got < wanted && m_framesRead < m_format.frames) {
+    m_error = SoundFileError::ReadFailed;
+    m_errorReason = "The data ended after " + std::to_string(m_framesRead) + " of the " +
+                    std::to_string(m_format.frames) + " samples it held when it was opened";
+  }
 }

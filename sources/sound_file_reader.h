@@ -10,10 +10,11 @@
 struct sf_private_tag;  // libsndfile's SNDFILE
 
 struct SoundFileFormat {
-  int32_t sampleRate = 0;  // Hz
-  // Width of one sample as the format stores or decodes it: 8 (8-bit PCM, mu-law, A-law), 16,
-  // 24, 32 (32-bit PCM, float), 64 (double); 16 also for 16-bit ALAC, DWVW and DPCM, 4 for the
-  // ADPCMs; 0 for formats without a sample width (GSM 6.10, Vorbis, Opus, MPEG).
+  int64_t sampleRate = 0;  // Hz
+  // Width of one sample: in a WAVE file the bits per sample its fmt chunk declares (12 in
+  // 2-byte blocks is 12); otherwise as the format stores or decodes it: 8 (8-bit PCM, mu-law,
+  // A-law), 16, 24, 32 (32-bit PCM, float), 64 (double); 16 also for 16-bit ALAC, DWVW and
+  // DPCM, 4 for the ADPCMs; 0 for formats without a sample width (GSM 6.10, Vorbis, Opus, MPEG).
   int32_t bitsPerSample = 0;
   int32_t channels = 0;
   int64_t frames = 0;  // samples per channel in the data, as found in the file, not the header
@@ -21,8 +22,9 @@ struct SoundFileFormat {
 
 enum class SoundFileError {
   None,
-  CannotOpen,    // the system refused to open the path
+  CannotOpen,    // the system refused to open the path, or it names no regular file
   NotSoundFile,  // opened, but not a format libsndfile reads
+  ReadFailed,    // a read failed, or the data ended before the frames found at the open
 };
 
 class SndfileWavReader {
@@ -32,26 +34,40 @@ class SndfileWavReader {
   SndfileWavReader(const SndfileWavReader&) = delete;
   SndfileWavReader& operator=(const SndfileWavReader&) = delete;
 
-  // Opens the file for reading from its first frame, closing any file open before. On failure
-  // returns false, and Error() and ErrorReason() (the system's or libsndfile's text) say why.
+  // Opens the file for reading from its first frame, closing any file open before. Only regular
+  // files and block devices are opened (a pipe, terminal or socket is refused without waiting).
+  // On failure returns false, and Error() and ErrorReason() (the system's or libsndfile's text)
+  // say why.
+  // The rate, bits and channels of a WAVE file come from its fmt chunk, also when libsndfile
+  // refuses the file: then HasDeclaredFormat() is true and Format() holds them, with 0 frames.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_file != nullptr; }
 
   const SoundFileFormat& Format() const { return m_format; }
+  bool HasDeclaredFormat() const { return m_hasDeclaredFormat; }
   SoundFileError Error() const { return m_error; }
   const std::string& ErrorReason() const { return m_errorReason; }
 
   // Reads the next out.size() frames and writes the samples of `channel` (1 = first) into out
   // as signed 16-bit values (16-bit PCM gives the stored values unchanged). Returns the number
-  // written: fewer than out.size() only at the end of the data, 0 when nothing is open or the
-  // channel does not exist.
+  // written: fewer than out.size() at the end of the data or after a fault, 0 when nothing is
+  // open or the channel does not exist. A fault (the library's read error, or data that ends
+  // before Format().frames) sets Error() to ReadFailed and ErrorReason().
   int ReadChannel(int channel, std::span<int16_t> out);
 
  private:
+  // A read-only descriptor of a regular file or block device, or -1 after Refuse.
+  int OpenReadable(const std::string& path);
+  int Refuse(const std::string& reason);  // CannotOpen for the reason; returns -1
+  // Whether a read of `wanted` frames that gave `got` was a fault; records it.
+  void CheckRead(int wanted, int got);
+
   sf_private_tag* m_file = nullptr;
-  int m_descriptor = -1;
   SoundFileFormat m_format;
+  bool m_hasDeclaredFormat = false;
+  int m_channelsStored = 0;  // the channels of each frame libsndfile delivers
+  int64_t m_framesRead = 0;
   SoundFileError m_error = SoundFileError::None;
   std::string m_errorReason;
   std::vector<int16_t> m_interleaved;  // frames of every channel, for picking one of them

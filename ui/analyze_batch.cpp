@@ -26,7 +26,7 @@ std::string RestartLine(const std::string& path, int32_t rate) {
 
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot) {
+                          HeadlessWindowPlot* plot, FileAnalysis::Clock clock) {
   BatchOutcome outcome;
   outcome.source.scale = AmplitudeScale::File;
   std::vector<std::string> entries;
@@ -42,7 +42,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   StartUpState(state, settings.fftSize, settings.windowType);
   if (plot) plot->Reconfigure(state, settings.windowType);
   ConsoleFileHost host(state, settings.windowType, settings.channel, reportLine, plot);
-  FileAnalysis analysis(state, host);
+  FileAnalysis analysis(state, host, std::move(clock));
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];
@@ -55,8 +55,11 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
     if (host.RateSwitches() != rateSwitches) {
       if (!outcome.source.files.empty()) reportLine(RestartLine(path, state.SampleRate));
       outcome.source.files.clear();
+      outcome.incomplete.clear();
     }
-    (host.FileRefused() ? outcome.skipped : outcome.source.files).push_back(path);
+    const bool averaged = !host.FileRefused() && analysis.LastFile().slices > 0;
+    (averaged ? outcome.source.files : outcome.skipped).push_back(path);
+    if (averaged && host.FileFaulted()) outcome.incomplete.push_back(path);
   }
   return outcome;
 }
@@ -68,6 +71,7 @@ std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& setting
   info.dateTime = CsvTimestamp(when);
   info.windowType = settings.windowType;
   info.source = outcome.source;
+  info.incompleteFiles = outcome.incomplete;
   info.slicesAveraged = SlicesAveraged(outcome.state);
   return SpectrumCsv(info, outcome.state);
 }

@@ -10,6 +10,7 @@
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
+#include "file_analysis.h"
 
 struct AnalyzeSettings {
   int fftSize = 1024;
@@ -18,18 +19,20 @@ struct AnalyzeSettings {
 };
 
 struct BatchOutcome {
-  AnalyzerState state;               // as the batch end left it: the average, SliceCount
-  SpectrumSource source;             // the files that reached the average, the file scale
-  std::vector<std::string> skipped;  // refused files and folders, in batch order
+  AnalyzerState state;                  // as the batch end left it: the average, SliceCount
+  SpectrumSource source;                // the files that reached the average, the file scale
+  std::vector<std::string> incomplete;  // of those, the files cut short by a read fault
+  std::vector<std::string> skipped;     // refused files and folders, in batch order
 };
 
 class HeadlessWindowPlot;
 
 // reportLine receives every message as one line ("path: text"), on the calling thread. plot,
-// when given, draws what the window would draw, for a capture after the batch.
+// when given, draws what the window would draw, for a capture after the batch. clock paces
+// the frames as in the window (steady_clock when empty); nothing of the outcome depends on it.
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot = nullptr);
+                          HeadlessWindowPlot* plot = nullptr, FileAnalysis::Clock clock = {});
 
 // The CSV of the batch's newest slice and average.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,

@@ -39,7 +39,7 @@ std::string ConsoleMessageLine(const std::string& path, const std::string& text)
   while (start <= text.size()) {
     const size_t end = std::min(text.find("\r\n", start), text.size());
     if (end > start) {
-      if (!first) line += ". ";
+      if (!first) line += line.back() == '.' ? " " : ". ";
       line.append(text, start, end - start);
       first = false;
     }
@@ -65,6 +65,7 @@ ConsoleFileHost::ConsoleFileHost(AnalyzerState& state, std::string windowType, i
 void ConsoleFileHost::BeginFile(const std::string& path) {
   m_path = path;
   m_fileRefused = false;
+  m_fileFaulted = false;
 }
 
 void ConsoleFileHost::DrawFrame() {
@@ -93,6 +94,11 @@ void ConsoleFileHost::AskStereoChannel() {
   if (m_channel != 0) return;
   m_fileRefused = true;
   m_reportLine(ConsoleMessageLine(m_path, StereoWithoutChannelText()));
+}
+
+void ConsoleFileHost::ShowReadFault(const std::string& text, const std::string& /*title*/) {
+  m_fileFaulted = true;
+  m_reportLine(ConsoleMessageLine(m_path, text));
 }
 
 void ConsoleFileHost::ShowWarning(const std::string& text, const std::string& /*title*/) {

@@ -19,7 +19,8 @@ void StartUpState(AnalyzerState& state, int windowSize, const std::string& windo
 // fresh buffers (the average restarts at the empty level), the live scale, the window for N.
 void ReconfigureState(AnalyzerState& state, const std::string& windowType);
 
-// One message as one line: "path: " + the text, its CR LF line breaks joined with ". ".
+// One message as one line: "path: " + the text, its CR LF line breaks joined with ". " (or
+// " " after a text that ends in its own full stop).
 std::string ConsoleMessageLine(const std::string& path, const std::string& text);
 
 // The line for a stereo file when no channel was chosen.
@@ -39,10 +40,15 @@ class ConsoleFileHost : public FileAnalysisHost {
   // Whether the current file was refused (a failed check, an unreadable file, stereo without a
   // channel): nothing of it reached the average.
   bool FileRefused() const { return m_fileRefused; }
+  // Whether the current file could not be read to its end: only its slices before the fault
+  // reached the average.
+  bool FileFaulted() const { return m_fileFaulted; }
   // How often a file switched the sample rate, which restarts the average.
   int RateSwitches() const { return m_rateSwitches; }
 
   void DrawFrame() override;
+  // The picture is a function of the files and options alone, not of the machine's speed.
+  bool DrawsEverySlice() const override { return true; }
   void ProcessPendingEvents() override {}
   void Repaint() override {}
   void SetProgressPercent(int) override {}
@@ -61,6 +67,9 @@ class ConsoleFileHost : public FileAnalysisHost {
   std::string AskFileName() override { return {}; }
   void AskStereoChannel() override;
   void ShowWarning(const std::string& text, const std::string& title) override;
+  void ShowReadFault(const std::string& text, const std::string& title) override;
+  // An empty average would pass for a measurement of silence.
+  bool RefusesFilesWithoutSamples() const override { return true; }
   void FocusSlider() override {}
 
  private:
@@ -71,5 +80,6 @@ class ConsoleFileHost : public FileAnalysisHost {
   HeadlessWindowPlot* m_plot;
   std::string m_path;
   bool m_fileRefused = false;
+  bool m_fileFaulted = false;
   int m_rateSwitches = 0;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 // folder + stem + ".csv" for each file, in order; a stem met again gets "_2", "_3", ... so
-// that no file's CSV overwrites another's. folder ends in '/' or is empty.
+// that no file's CSV overwrites another's. folder is empty or ends in '/'.
 std::vector<std::string> PerFileCsvPaths(const std::string& folder,
                                          std::span<const std::string> files);
 

@@ -87,7 +87,7 @@ std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
   if (options.files.empty()) return "no input files (try --help)";
   if (options.jobs > 0) {
     if (options.csvPath.empty())
-      return "--jobs writes one CSV per file and needs a folder: --csv DIR/";
+      return "--jobs writes one CSV per file and needs a folder: --csv DIR";
     if (!options.pngPath.empty()) return "--png draws one batch and cannot be used with --jobs";
   } else {
     if (IsFolderPath(options.csvPath))
@@ -165,7 +165,8 @@ Options:
   --png OUT        also write OUT, the PNG picture a capture of the window gives after the
                    batch (plot, axes, title and slice count)
   --jobs K         analyse every file on its own, K files at a time in parallel, into one
-                   CSV per file: needs --csv DIR/, writes DIR/NAME.csv for FILE NAME.wav
+                   CSV per file: needs --csv DIR, a folder (made when missing), and
+                   writes DIR/NAME.csv for FILE NAME.wav
                    (NAME_2.csv and so on when names repeat); without --jobs all files are
                    one batch with one average
   -h, --help       show this text
@@ -175,8 +176,9 @@ Options:
 A file that cannot be read or fails a check is reported on standard error, one line with its
 path and the window's message, and skipped; the rest of the batch still runs.
 
-Exit status: 0 when every file was analysed, 1 when a file was skipped or an output could not
-be written, 2 for an invalid command line.
+Exit status: 0 when every file was analysed, 1 when a file was skipped or cut short or an output
+could not be written, 2 for an invalid command line or for an output that would replace an
+input or the other output (compared as files, whatever the spelling), before any work.
 
 Examples:
   kestrava-analyze --fft 4096 --window Blackman speech.wav > speech.csv

@@ -1,8 +1,10 @@
 #include "analyze_picture.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 #include "analyze_console_host.h"
+#include "atomic_file.h"
 #include "capture.h"
 #include "plotter.h"
 #include "reconfigure.h"
@@ -63,8 +65,14 @@ QImage HeadlessWindowPlot::Capture(const AnalyzerState& state) {
 }
 
 bool SavePng(const QImage& image, const std::string& path, std::string* error) {
-  QImageWriter writer(QString::fromStdString(path), "png");
-  if (writer.write(image)) return true;
-  if (error) *error = writer.errorString().toStdString();
-  return false;
+  // Encoded in memory, so that the file is written, and its failures caught, in one place.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) {
+    if (error) *error = writer.errorString().toStdString();
+    return false;
+  }
+  return WriteFileAtomically(path, std::string_view(png.constData(), png.size()), error);
 }

@@ -34,5 +34,6 @@ class HeadlessWindowPlot {
   QString m_shownCount;
 };
 
-// Writes the image as PNG; on failure false and the reason.
+// Writes the image as PNG through a temporary file (see WriteFileAtomically); on failure
+// false and the reason.
 bool SavePng(const QImage& image, const std::string& path, std::string* error);

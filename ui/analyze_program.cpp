@@ -5,28 +5,19 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
+#include "analyze_outputs.h"
 #include "analyze_picture.h"
+#include "atomic_file.h"
 
 namespace {
 
 AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
   return {options.fftSize, options.windowType, options.channel};
-}
-
-// Writes text to path; on failure the reason.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* reason) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << text;
-  if (file) file.close();
-  if (file) return true;
-  *reason = std::strerror(errno);
-  return false;
 }
 
 std::string CannotWriteLine(const std::string& path, const std::string& reason) {
@@ -41,7 +32,8 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   if (!options.pngPath.empty()) plot.emplace();
   const BatchOutcome outcome =
       AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
-  int status = outcome.skipped.empty() ? ExitAllAnalysed : ExitSomethingSkipped;
+  int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalysed
+                                                                     : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
   const std::string csv = BatchCsv(outcome, settings, when);
@@ -52,7 +44,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
       report(CannotWriteLine("standard output", errno ? std::strerror(errno) : "write failed"));
       status = ExitSomethingSkipped;
     }
-  } else if (!WriteTextFile(options.csvPath, csv, &reason)) {
+  } else if (!WriteFileAtomically(options.csvPath, csv, &reason)) {
     report(CannotWriteLine(options.csvPath, reason));
     status = ExitSomethingSkipped;
   }
@@ -76,16 +68,16 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
     return ExitSomethingSkipped;
   }
   const AnalyzeSettings settings = SettingsOf(options);
-  const std::vector<std::string> csvPaths = PerFileCsvPaths(options.csvPath, options.files);
+  const std::vector<std::string> csvPaths = JobsCsvPaths(options);
   std::atomic<bool> anySkipped{false};
   RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
     const std::string& file = options.files[i];
     try {
       const BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
+      if (outcome.source.files.empty() || !outcome.incomplete.empty()) anySkipped = true;
       std::string reason;
-      if (outcome.source.files.empty()) {
-        anySkipped = true;
-      } else if (!WriteTextFile(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
+      if (!outcome.source.files.empty() &&
+          !WriteFileAtomically(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
         report(CannotWriteLine(csvPaths[i], reason));
         anySkipped = true;
       }
@@ -101,6 +93,10 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
 
 int RunAnalyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
                std::time_t when) {
+  if (auto refusal = CheckOutputs(options)) {
+    errors << *refusal << '\n';
+    return ExitUsage;
+  }
   if (options.jobs > 0) return RunJobs(options, errors, when);
   return RunOneBatch(options, out, errors, when);
 }

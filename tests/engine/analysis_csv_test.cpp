@@ -98,6 +98,27 @@ TEST(SpectrumCsvHeader, ControlCharactersCannotStartADataRow) {
   EXPECT_EQ(lines.size(), 10u);
 }
 
+TEST(SpectrumCsvHeader, BytesThatAreNotUtf8AreEscapedAndUtf8StaysAsItIs) {
+  struct Case {
+    std::string name, written;
+  };
+  for (const Case& c : {
+           Case{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5.wav",
+                "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5.wav"},
+           Case{"latin1-caf\xE9.wav", "latin1-caf\\xE9.wav"},
+           Case{"\xFF\xFE.wav", "\\xFF\\xFE.wav"},
+           Case{"cut-\xE2\x82", "cut-\\xE2\\x82"},
+           Case{"overlong-\xC0\xAF", "overlong-\\xC0\\xAF"},
+           Case{"surrogate-\xED\xA0\x80", "surrogate-\\xED\\xA0\\x80"},
+           Case{"beyond-\xF4\x90\x80\x80", "beyond-\\xF4\\x90\\x80\\x80"},
+           Case{"lone-\x80-tab\t", "lone-\\x80-tab?"},
+       }) {
+    SpectrumCsvInfo info = FileInfo();
+    info.source.files = {c.name};
+    EXPECT_EQ(Lines(SpectrumCsvHeader(info))[5], "# source: file " + c.written) << c.written;
+  }
+}
+
 TEST(SpectrumCsvRows, EveryBinWithItsExactFrequency) {
   struct Case {
     int32_t n, rate;

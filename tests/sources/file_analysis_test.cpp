@@ -179,6 +179,16 @@ std::string Written(const TempDir& dir, int format, int rate, int channels) {
   return path;
 }
 
+// A canonical header declaring the rate and bits over 2 x N two-byte samples.
+std::string Declaring(const TempDir& dir, int64_t rate, int16_t bits) {
+  const std::string path = dir.File("declared.wav");
+  WavLayout layout;
+  layout.sampleRate = rate;
+  layout.bitsPerSample = bits;
+  WriteBytes(path, WavBytes(layout, Ramp(2 * N)));
+  return path;
+}
+
 const std::string Rate48000 =
     "This file has a sampling rate of 48000\r\n\r\nThis is invalid, it must be 22050, 32768, or "
     "44100";
@@ -202,6 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
             "ThreeChannels",
             [](const TempDir& d) { return Written(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 3); },
             "This file has 3 channels\r\n\r\nThis is invalid, it must be mono or stereo"},
+        RefusedCase{"TwelveBitsInTwoByteBlocks",
+                    [](const TempDir& d) { return Declaring(d, 22050, 12); },
+                    "This file has 12-bit resolution\r\n\r\nThis is invalid, it must be 16-bit"},
+        RefusedCase{"FifteenBitsInTwoByteBlocks",
+                    [](const TempDir& d) { return Declaring(d, 44100, 15); },
+                    "This file has 15-bit resolution\r\n\r\nThis is invalid, it must be 16-bit"},
+        RefusedCase{"RateZero", [](const TempDir& d) { return Declaring(d, 0, 16); },
+                    "This file has a sampling rate of 0\r\n\r\nThis is invalid, it must be "
+                    "22050, 32768, or 44100"},
+        RefusedCase{"RateBeyondTwoToThe31",
+                    [](const TempDir& d) { return Declaring(d, 0x80000000, 12); },
+                    "This file has a sampling rate of 2147483648\r\n\r\nThis is invalid, it "
+                    "must be 22050, 32768, or 44100"},
         RefusedCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
                     "This file could not be opened\r\n\r\nNo such file or directory"},
         RefusedCase{"Text",
@@ -274,6 +297,33 @@ TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
   EXPECT_TRUE(host.warnings.empty());
   EXPECT_EQ(host.progress, (std::vector<int>{0, 50, 100, 0}));
   EXPECT_EQ(state.SliceCount, 4);
+}
+
+TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSlicesBefore) {
+  const auto samples = Sine(5 * N, 60, 9000);
+  const std::string path = Wav("cut.wav", samples);
+  host.onEvents = [&] {
+    if (host.eventPasses == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
+  };
+  Open(path);
+  ASSERT_EQ(host.warnings,
+            (std::vector<Warning>{{"This file could not be read to its end\r\n\r\nThe data "
+                                   "ended after 2058 of the 5120 samples it held when it was "
+                                   "opened\r\n\r\nThe average keeps the 2 slices read "
+                                   "before the fault",
+                                   "Kestrava File Input Error:  " + path}}));
+  EXPECT_EQ(analysis.LastFile().slices, 2);
+  EXPECT_TRUE(analysis.LastFile().readFault);
+  EXPECT_EQ(state.SliceCount, 3);
+  EXPECT_EQ(host.frameCounts.back(), 2);
+  ExpectIdleAfterBatch();
+  const std::vector<double> faulted = state.AvgSpectrum;
+
+  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  host.onEvents = {};
+  Open(Wav("first-two.wav", std::span(samples).first(2 * N)));
+  EXPECT_EQ(state.AvgSpectrum, faulted);
+  EXPECT_FALSE(analysis.LastFile().readFault);
 }
 
 TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {

@@ -1,13 +1,26 @@
 #include "sound_file_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "wav_fixtures.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct FormatCase {
   std::string name;
@@ -33,6 +46,12 @@ TEST_P(FormatFacts, ComeFromTheRealDataNotFromByte44) {
   EXPECT_EQ(got.bitsPerSample, want.bitsPerSample);
   EXPECT_EQ(got.channels, want.channels);
   EXPECT_EQ(got.frames, want.frames);
+  // Read to the end: no fault, and every frame the open found.
+  std::vector<int16_t> slice(128);
+  int64_t frames = 0;
+  for (int read = 1; read > 0;) frames += read = reader.ReadChannel(1, slice);
+  EXPECT_EQ(frames, want.frames);
+  EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
 }
 
 WavLayout WithChunks(std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks) {
@@ -73,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteWav(p, layout, 300);
                    },
                    {22050, 16, 1, 300}},
+        FormatCase{"TwelveBitsInTwoByteBlocks",
+                   [](auto& p) {
+                     WavLayout layout;
+                     layout.bitsPerSample = 12;
+                     WriteWav(p, layout, 300);
+                   },
+                   {22050, 12, 1, 300}},
         FormatCase{"StereoAt44100",
                    [](auto& p) {
                      WavLayout layout;
@@ -131,12 +157,36 @@ class OpenErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(OpenErrors, SayWhyWithTheSystemsOrTheLibrarysText) {
   TempDir dir;
   SndfileWavReader reader;
-  EXPECT_FALSE(reader.Open(GetParam().make(dir)));
+  const std::string path = GetParam().make(dir);
+  // A pipe's open would wait for a writer: one turns up after a while, so that a reader that
+  // waits fails the test instead of hanging it.
+  std::atomic<bool> opened{false};
+  std::jthread writer([&] {
+    for (int i = 0; i < 200 && !opened; ++i) std::this_thread::sleep_for(10ms);
+    if (opened) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(reader.Open(path));
+  opened = true;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_FALSE(reader.IsOpen());
   EXPECT_EQ(reader.Error(), GetParam().error);
   EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
   int16_t sample = 0;
   EXPECT_EQ(reader.ReadChannel(1, {&sample, 1}), 0);
+}
+
+// A Unix socket bound at path; it stays there after the descriptor is closed.
+std::string BoundSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE();
+  ::close(fd);
+  return path;
 }
 
 std::string FileWith(const TempDir& dir, std::vector<uint8_t> bytes) {
@@ -147,23 +197,37 @@ std::string FileWith(const TempDir& dir, std::vector<uint8_t> bytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenErrors,
-    ::testing::Values(ErrorCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
-                                SoundFileError::CannotOpen, "No such file or directory"},
-                      ErrorCase{"Text",
-                                [](const TempDir& d) {
-                                  const std::string text = "RIFF? no, just some words of text\n";
-                                  return FileWith(d, {text.begin(), text.end()});
-                                },
-                                SoundFileError::NotSoundFile, "Format not recognised."},
-                      ErrorCase{"Empty", [](const TempDir& d) { return FileWith(d, {}); },
-                                SoundFileError::NotSoundFile, "Format not recognised."},
-                      ErrorCase{"OtherRiffForm",
-                                [](const TempDir& d) {
-                                  auto bytes = WavBytes({}, Ramp(100));
-                                  std::copy_n("AVI ", 4, bytes.begin() + 8);
-                                  return FileWith(d, bytes);
-                                },
-                                SoundFileError::NotSoundFile, "Format not recognised."}),
+    ::testing::Values(
+        ErrorCase{"Missing", [](const TempDir& d) { return d.File("missing.wav"); },
+                  SoundFileError::CannotOpen, "No such file or directory"},
+        ErrorCase{"Text",
+                  [](const TempDir& d) {
+                    const std::string text = "RIFF? no, just some words of text\n";
+                    return FileWith(d, {text.begin(), text.end()});
+                  },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"Empty", [](const TempDir& d) { return FileWith(d, {}); },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"OtherRiffForm",
+                  [](const TempDir& d) {
+                    auto bytes = WavBytes({}, Ramp(100));
+                    std::copy_n("AVI ", 4, bytes.begin() + 8);
+                    return FileWith(d, bytes);
+                  },
+                  SoundFileError::NotSoundFile, "Format not recognised."},
+        ErrorCase{"Folder", [](const TempDir& d) { return d.File(""); }, SoundFileError::CannotOpen,
+                  "This is a folder, not a file"},
+        ErrorCase{"NamedPipe",
+                  [](const TempDir& d) {
+                    const std::string path = d.File("pipe.wav");
+                    if (::mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE();
+                    return path;
+                  },
+                  SoundFileError::CannotOpen, "This is a named pipe (FIFO), not a file"},
+        ErrorCase{"CharacterDevice", [](const TempDir&) { return std::string("/dev/zero"); },
+                  SoundFileError::CannotOpen, "This is a character device, not a file"},
+        ErrorCase{"Socket", [](const TempDir& d) { return BoundSocket(d.File("socket.wav")); },
+                  SoundFileError::CannotOpen, "This is a socket, not a file"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithTheData) {
@@ -180,7 +244,65 @@ TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithThe
   EXPECT_EQ(std::vector<int16_t>(slice.begin(), slice.begin() + 3),
             std::vector<int16_t>(samples.begin() + 4, samples.end()));
   EXPECT_EQ(reader.ReadChannel(1, slice), 0);
+  EXPECT_EQ(reader.Error(), SoundFileError::None);
 }
+
+// A FLAC file of 20000 samples whose middle is overwritten: the decoder loses its sync there.
+std::string FlacWithBrokenMiddle(const TempDir& dir) {
+  const std::string path = dir.File("broken.flac");
+  std::vector<int16_t> samples(20000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(10000 * std::sin(0.01 * i) + (i * 7919) % 300);
+  WriteSoundFile(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, samples);
+  const auto size = std::filesystem::file_size(path);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(size / 2));
+  for (int i = 0; i < 2000; ++i) file.put(static_cast<char>(i * 31));
+  return path;
+}
+
+struct FaultCase {
+  std::string name;
+  // Writes the file, and returns what to do to it after the reader has opened it.
+  std::function<std::function<void()>(const TempDir&, std::string& path)> make;
+  int64_t framesBeforeFault;
+  std::string reason;
+};
+
+class ReadFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(ReadFaults, AreToldApartFromTheEndOfTheData) {
+  TempDir dir;
+  std::string path;
+  const auto afterOpen = GetParam().make(dir, path);
+  SndfileWavReader reader;
+  ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
+  afterOpen();
+  std::vector<int16_t> slice(1024);
+  int64_t frames = 0;
+  for (int got = 1; got > 0;) frames += got = reader.ReadChannel(1, slice);
+  EXPECT_EQ(reader.Error(), SoundFileError::ReadFailed);
+  EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
+  EXPECT_EQ(frames, GetParam().framesBeforeFault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadFaults,
+    ::testing::Values(
+        FaultCase{"CutShorterWhileOpen",
+                  [](const TempDir& d, std::string& path) -> std::function<void()> {
+                    path = d.File("cut.wav");
+                    WriteBytes(path, WavBytes({}, Ramp(3000)));
+                    return [path] { std::filesystem::resize_file(path, 44 + 2 * 1500); };
+                  },
+                  1500, "The data ended after 1500 of the 3000 samples it held when it was opened"},
+        FaultCase{"DecoderLosesSync",
+                  [](const TempDir& d, std::string& path) -> std::function<void()> {
+                    path = FlacWithBrokenMiddle(d);
+                    return [] {};
+                  },
+                  8192, "Error : flac decoder lost sync."}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
   TempDir dir;
@@ -201,6 +323,56 @@ TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
   ASSERT_TRUE(reader.Open(path));
   EXPECT_EQ(reader.ReadChannel(3, slice), 0);
   EXPECT_EQ(reader.ReadChannel(0, slice), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+// A refusal must close the reader's descriptor once: a second close() would hit whatever
+// another thread opened under the same number in between.
+TEST(SndfileWavReaderThreads, RefusalsNeverCloseAnotherThreadsDescriptor) {
+  TempDir dir;
+  // Two refusals with texts of their own, so that a reason taken from another thread shows.
+  const std::string text = dir.File("notes.wav");
+  WriteBytes(text, std::vector<uint8_t>(64, 'x'));
+  const std::string noData = dir.File("no-data.wav");
+  const std::string riff = "RIFF\x24\0\0\0WAVEjunk\x10\0\0\0aaaaaaaaaaaaaaaa"s;
+  WriteBytes(noData, std::vector<uint8_t>(riff.begin(), riff.end()));
+  const std::string good = dir.File("good.wav");
+  WriteBytes(good, WavBytes({}, Ramp(64)));
+  std::atomic<bool> stop{false};
+  std::atomic<int> badReads{0};
+  std::vector<std::jthread> victims;
+  for (int t = 0; t < 3; ++t) {
+    victims.emplace_back([&] {
+      char byte = 0;
+      while (!stop) {
+        const int fd = ::open(good.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::pread(fd, &byte, 1, 0) != 1 || ::close(fd) != 0) ++badReads;
+      }
+    });
+  }
+  std::vector<std::jthread> refusers;
+  std::atomic<int> wrongReasons{0};
+  for (int t = 0; t < 4; ++t) {
+    const auto& [path, reason] =
+        t % 2 == 0 ? std::pair{text, std::string("Format not recognised.")}
+                   : std::pair{noData, std::string("Error in WAV file. No 'data' chunk marker.")};
+    refusers.emplace_back([&, path, reason] {
+      for (int i = 0; i < 2000; ++i) {
+        SndfileWavReader reader;
+        if (reader.Open(path) || reader.ErrorReason() != reason) ++wrongReasons;
+      }
+    });
+  }
+  refusers.clear();
+  stop = true;
+  victims.clear();
+  EXPECT_EQ(badReads, 0);
+  EXPECT_EQ(wrongReasons, 0);
 }
 
 }  // namespace

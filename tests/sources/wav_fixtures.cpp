@@ -26,7 +26,8 @@ void PutId(std::vector<uint8_t>& bytes, const std::string& id) {
 
 std::vector<uint8_t> WavBytes(const WavLayout& layout, std::span<const int16_t> samples) {
   const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  const int blockAlign = layout.channels * layout.bitsPerSample / 8;
+  // Whole bytes per sample: 12 bits take 2 bytes.
+  const int blockAlign = layout.channels * ((layout.bitsPerSample + 7) / 8);
   std::vector<uint8_t> bytes;
   PutId(bytes, "RIFF");
   Put32(bytes, 0);  // patched below

@@ -9,7 +9,7 @@
 
 struct WavLayout {
   int16_t channels = 1;
-  int32_t sampleRate = 22050;
+  int64_t sampleRate = 22050;  // stored as unsigned 32-bit
   int16_t bitsPerSample = 16;
   // Chunks between "fmt " and "data", each a four-letter id and its body.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> chunksBeforeData;

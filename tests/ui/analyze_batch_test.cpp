@@ -156,7 +156,8 @@ TEST(ConsoleMessageLine, PutsTheWindowsTextOnOneLineAfterThePath) {
   struct Case {
     std::string text, line;
   };
-  for (const Case& c : {Case{"One", "p.wav: One"}, Case{"A\r\n\r\nB", "p.wav: A. B"},
-                        Case{"A\r\nB\r\n", "p.wav: A. B"}, Case{"", "p.wav: "}})
+  for (const Case& c :
+       {Case{"One", "p.wav: One"}, Case{"A\r\n\r\nB", "p.wav: A. B"},
+        Case{"A\r\nB\r\n", "p.wav: A. B"}, Case{"A.\r\n\r\nB", "p.wav: A. B"}, Case{"", "p.wav: "}})
     EXPECT_EQ(ConsoleMessageLine("p.wav", c.text), c.line);
 }

@@ -132,7 +132,7 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
        "invalid job count '0': must be a whole number from 1 to 256"},
       {{"a.wav", "--fft"}, "--fft needs a value"},
       {{"--csv=", "a.wav"}, "--csv needs a path"},
-      {{"--jobs", "2", "a.wav"}, "--jobs writes one CSV per file and needs a folder: --csv DIR/"},
+      {{"--jobs", "2", "a.wav"}, "--jobs writes one CSV per file and needs a folder: --csv DIR"},
       {{"--jobs", "2", "--csv", "d/", "--png", "p.png", "a.wav"},
        "--png draws one batch and cannot be used with --jobs"},
       {{"--csv", "d/", "a.wav"},

@@ -4,9 +4,13 @@
 
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
+#include "../engine/file_size_limit.h"
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_picture.h"
@@ -149,3 +153,324 @@ TEST(RunParallel, CallsEveryIndexOnce) {
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(calls[i], 1) << i << " of " << c.count;
   }
 }
+
+namespace {
+
+struct IncompleteCase {
+  std::string name;
+  std::function<std::string(const TestFolder&)> make;  // the path to analyse
+  std::string line;                                    // the report, after "path: "
+  int slicesInCsv;                                     // 0: no CSV is written
+};
+
+class IncompleteResult : public ::testing::TestWithParam<IncompleteCase> {};
+
+// None of these may pass for a complete measurement: each is reported, exits 1, and a CSV is
+// written only with the slices read, marked incomplete.
+TEST_P(IncompleteResult, IsReportedAndExitsOne) {
+  const TestFolder folder;
+  const std::string path = GetParam().make(folder);
+  AnalyzeOptions options = Options({path});
+  options.csvPath = folder.Path("out.csv");
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_EQ(run.errors, path + ": " + GetParam().line + "\n");
+  if (GetParam().slicesInCsv == 0) {
+    EXPECT_FALSE(std::filesystem::exists(options.csvPath));
+    return;
+  }
+  const std::string csv = Contents(options.csvPath);
+  EXPECT_NE(csv.find("# source: file " + path + "\n# incomplete: file " + path +
+                     " could not be read to its end\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("# slices_averaged: " + std::to_string(GetParam().slicesInCsv) + "\n"),
+            std::string::npos)
+      << csv;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IncompleteResult,
+    ::testing::Values(IncompleteCase{"DecoderLosesSyncMidFile",
+                                     [](const TestFolder& f) {
+                                       return analyze_test::WriteFlacWithBrokenMiddle(
+                                           f.Path("broken.flac"));
+                                     },
+                                     "This file could not be read to its end. Error : flac "
+                                     "decoder lost sync. The average keeps the 8 slices read "
+                                     "before the fault",
+                                     8},
+                      IncompleteCase{"HeaderOnly",
+                                     [](const TestFolder& f) {
+                                       return WriteWav(f.Path("empty.wav"), 22050, 1, {});
+                                     },
+                                     "This file holds no samples", 0},
+                      IncompleteCase{"HeaderOnlyStereoAtAnotherRate",
+                                     [](const TestFolder& f) {
+                                       return WriteWav(f.Path("empty.wav"), 44100, 2, {});
+                                     },
+                                     "This file holds no samples", 0}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+struct OutputFailureCase {
+  std::string name;
+  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;  // sets the outputs and --jobs
+  std::string output;  // the output that fails, relative to the test folder or absolute
+  std::string reason;
+};
+
+class FailedOutput : public ::testing::TestWithParam<OutputFailureCase> {};
+
+// A full disk during the write: the file that was there stays, no temporary is left, and the
+// reason is the one of the failing call.
+TEST_P(FailedOutput, KeepsTheFileThatWasThereAndSaysWhy) {
+  const TestFolder folder;
+  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(5000, 30, 1));
+  std::filesystem::create_directory(folder.Path("spectra"));
+  const std::string before = "an earlier, good result\n";
+  for (const char* earlier : {"out.csv", "out.png", "spectra/a.csv"})
+    std::ofstream(folder.Path(earlier), std::ios::binary) << before;
+  AnalyzeOptions options = Options({input});
+  GetParam().aim(options, folder);
+  const std::string output =
+      GetParam().output.starts_with("/") ? GetParam().output : folder.Path(GetParam().output);
+  ProgramRun run;
+  {
+    const FileSizeLimit diskFull(2048);
+    run = RunWith(options);
+  }
+  EXPECT_EQ(run.status, ExitSomethingSkipped);
+  EXPECT_NE(
+      run.errors.find(output + ": the output could not be written: " + GetParam().reason + "\n"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Contents(output == "/dev/full" ? folder.Path("out.csv") : output), before)
+      << "the file that was there";
+  for (const char* sub : {"", "spectra"})
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(sub)))
+      EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FailedOutput,
+    ::testing::Values(
+        OutputFailureCase{
+            "Csv", [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("out.csv"); },
+            "out.csv", "File too large"},
+        OutputFailureCase{
+            "Png", [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("out.png"); },
+            "out.png", "File too large"},
+        OutputFailureCase{"PngOnAFullDevice",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.csvPath = f.Path("new.csv");
+                            o.pngPath = "/dev/full";
+                          },
+                          "/dev/full", "No space left on device"},
+        OutputFailureCase{"JobsCsv",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("spectra/");
+                          },
+                          "spectra/a.csv", "File too large"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+struct RefusedOutputCase {
+  std::string name;
+  // Sets the outputs (and --jobs) over the inputs a.wav and b.wav of the folder.
+  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;
+  std::function<std::string(const TestFolder&)> line;
+};
+
+class RefusedOutputs : public ::testing::TestWithParam<RefusedOutputCase> {};
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> FolderContents(const TestFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+    files[entry.path().filename().string()] = Contents(entry.path().string());
+  return files;
+}
+
+TEST_P(RefusedOutputs, AreRefusedBeforeAnyWorkWithExitTwo) {
+  const TestFolder folder;
+  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  const std::string b = WriteWav(folder.Path("b.wav"), 22050, 1, Signal(3000, 40, 2));
+  AnalyzeOptions options = Options({a, b});
+  GetParam().aim(options, folder);
+  const std::map<std::string, std::string> before = FolderContents(folder);
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitUsage);
+  EXPECT_EQ(run.errors, GetParam().line(folder) + "\n");
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(FolderContents(folder), before);
+}
+
+std::string Replaces(const std::string& what, const std::string& input) {
+  return what + " is the input file " + input + ": an output never replaces an input";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, RefusedOutputs,
+    ::testing::Values(
+        RefusedOutputCase{
+            "CsvIsAnInput",
+            [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("a.wav"); },
+            [](const TestFolder& f) {
+              return Replaces("--csv " + f.Path("a.wav"), f.Path("a.wav"));
+            }},
+        RefusedOutputCase{
+            "PngIsAnInputSpeltOtherwise",
+            [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("./b.wav"); },
+            [](const TestFolder& f) {
+              return Replaces("--png " + f.Path("./b.wav"), f.Path("b.wav"));
+            }},
+        RefusedOutputCase{"CsvIsALinkToAnInput",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            std::filesystem::create_symlink(f.Path("b.wav"), f.Path("link.wav"));
+                            o.csvPath = f.Path("link.wav");
+                          },
+                          [](const TestFolder& f) {
+                            return Replaces("--csv " + f.Path("link.wav"), f.Path("b.wav"));
+                          }},
+        RefusedOutputCase{"CsvAndPngAreOneNewFile",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.csvPath = f.Path("out");
+                            o.pngPath = f.Path("./out");
+                          },
+                          [](const TestFolder& f) {
+                            return "--csv " + f.Path("out") + " and --png " + f.Path("./out") +
+                                   " are the same file: each output needs a file of its own";
+                          }},
+        RefusedOutputCase{"JobsFolderIsAFile",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("a.wav");
+                          },
+                          [](const TestFolder& f) {
+                            return "--csv " + f.Path("a.wav") +
+                                   " is not a folder: --jobs writes one CSV per file into a "
+                                   "folder";
+                          }},
+        RefusedOutputCase{"JobsCsvIsAnInput",
+                          [](AnalyzeOptions& o, const TestFolder& f) {
+                            o.jobs = 2;
+                            o.csvPath = f.Path("");
+                            o.files = {f.Path("a.wav"), f.Path("b.wav"), f.Path("a.csv")};
+                            std::ofstream(f.Path("a.csv")) << "an input that is no sound file";
+                          },
+                          [](const TestFolder& f) {
+                            return Replaces(
+                                "the CSV of " + f.Path("a.wav") + ", " + f.Path("a.csv"),
+                                f.Path("a.csv"));
+                          }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
+  const TestFolder folder;
+  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  AnalyzeOptions options = Options({a});
+  options.jobs = 2;
+  options.csvPath = folder.Path("made");  // missing, and without the trailing '/'
+  const ProgramRun run = RunWith(options);
+  EXPECT_EQ(run.status, ExitAllAnalysed) << run.errors;
+  EXPECT_EQ(Contents(folder.Path("made/a.csv")), ExpectedCsv(options, {a}));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("madea.csv")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnalyzePicture, IsTheSameWhateverTheFramePacingClockSays) {
+  const TestFolder folder;
+  // Quiet slices, then loud ones: the average's last bin moves far from frame to frame.
+  std::vector<int16_t> samples = Signal(20 * 1024, 30, 1, 200);
+  const auto loud = Signal(20 * 1024 + 300, 400, 2, 20000);
+  samples.insert(samples.end(), loud.begin(), loud.end());
+  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, samples);
+  std::vector<std::string> pngs;
+  for (const auto step : {std::chrono::milliseconds(0), std::chrono::milliseconds(7),
+                          std::chrono::milliseconds(40)}) {
+    std::chrono::nanoseconds now{0};
+    HeadlessWindowPlot plot;
+    const auto outcome = AnalyzeBatch(
+        {1024, "Hanning", 0}, std::vector{input}, [](const std::string&) {}, &plot,
+        [&] { return now += step; });
+    const std::string path = folder.Path("out" + std::to_string(pngs.size()) + ".png");
+    std::string reason;
+    ASSERT_TRUE(SavePng(plot.Capture(outcome.state), path, &reason)) << reason;
+    pngs.push_back(Contents(path));
+  }
+  EXPECT_EQ(pngs[0], pngs[1]) << "fast and medium clock";
+  EXPECT_EQ(pngs[0], pngs[2]) << "fast and slow clock";
+}
+
+}  // namespace
+
+namespace {
+
+// Valid and refused files of every kind, many at a time: each CSV and each message must be the
+// one the files give one after the other. Under ThreadSanitizer this is also the race test.
+TEST(AnalyzeJobs, ManyAtOnceGiveWhatOneAtATimeGives) {
+  const TestFolder folder;
+  std::vector<std::string> files;
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = folder.Path("f" + std::to_string(i));
+    switch (i % 8) {
+      case 0:
+        files.push_back(WriteWav(name + ".wav", 48000, 1, Signal(2000, 5, i)));
+        break;
+      case 1:
+        files.push_back(name + ".wav");
+        std::ofstream(files.back()) << "words, not samples " << i;
+        break;
+      case 2:
+        files.push_back(name + ".wav");
+        std::ofstream(files.back(), std::ios::binary)
+            << std::string("RIFF\x24\0\0\0WAVEjunk\x10\0\0\0", 20) << std::string(16, 'a');
+        break;
+      case 3:
+        files.push_back(WriteWav(name + ".wav", 22050, 1, {}));
+        break;
+      case 4:
+        files.push_back(name + "-missing.wav");
+        break;
+      default:
+        files.push_back(WriteWav(name + ".wav", i % 3 == 0 ? 44100 : 22050, 1,
+                                 Signal(1024 * (1 + i % 5) + 37 * i, 3 + i % 50, i)));
+    }
+  }
+  const auto run = [&](int jobs, const std::string& out) {
+    AnalyzeOptions options = Options(files);
+    options.jobs = jobs;
+    options.csvPath = folder.Path(out);
+    ProgramRun result = RunWith(options);
+    std::vector<std::string> lines;
+    std::istringstream errors(result.errors);
+    for (std::string line; std::getline(errors, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return std::pair{result.status, lines};
+  };
+  const auto serial = run(1, "serial");
+  const auto parallel = run(16, "parallel");
+  EXPECT_EQ(parallel.first, serial.first);
+  EXPECT_EQ(parallel.second, serial.second);
+  EXPECT_EQ(serial.second.size(), 120u / 8 * 5);
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("serial"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(Contents(folder.Path("parallel/" + name)), Contents(entry.path().string())) << name;
+    ++written;
+  }
+  EXPECT_EQ(written, 120 - 120 / 8 * 5);
+}
+
+}  // namespace

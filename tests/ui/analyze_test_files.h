@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,26 @@ inline std::string WriteWav(const std::string& path, int rate, int channels,
   if (file == nullptr) return path;
   sf_writef_short(file, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
   sf_close(file);
+  return path;
+}
+
+// A FLAC file of 20000 16-bit samples whose middle is overwritten: the decoder loses its sync
+// after 8192 samples, a fault that shows only while the data is read.
+inline std::string WriteFlacWithBrokenMiddle(const std::string& path, int rate = 22050) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  const auto samples = Signal(20000, 17, 9);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+  if (file == nullptr) return path;
+  sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  const auto size = std::filesystem::file_size(path);
+  std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+  bytes.seekp(static_cast<std::streamoff>(size / 2));
+  for (int i = 0; i < 2000; ++i) bytes.put(static_cast<char>(i * 31));
   return path;
 }
 

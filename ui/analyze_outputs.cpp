@@ -1,0 +1,76 @@
+#include "analyze_outputs.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "analyze_jobs.h"
+
+namespace {
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;  // the name in the folder (device, inode) when the file does not exist
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return FileIdentity{info.st_dev, info.st_ino, {}};
+  const std::filesystem::path name(path);
+  const std::string folder = name.has_parent_path() ? name.parent_path().string() : ".";
+  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;  // the write will say why
+  return FileIdentity{info.st_dev, info.st_ino, name.filename().string()};
+}
+
+bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+  return a && b && *a == *b;
+}
+
+std::optional<std::string> InputUnder(const std::string& output,
+                                      const std::vector<std::string>& inputs) {
+  const auto identity = IdentityOf(output);
+  for (const auto& input : inputs)
+    if (SameFile(identity, IdentityOf(input))) return input;
+  return std::nullopt;
+}
+
+std::string ReplacesInput(const std::string& what, const std::string& input) {
+  return what + " is the input file " + input + ": an output never replaces an input";
+}
+
+std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
+  std::error_code error;
+  if (std::filesystem::exists(options.csvPath, error) &&
+      !std::filesystem::is_directory(options.csvPath, error))
+    return "--csv " + options.csvPath +
+           " is not a folder: --jobs writes one CSV per file into a folder";
+  const std::vector<std::string> csvPaths = JobsCsvPaths(options);
+  for (size_t i = 0; i < csvPaths.size(); ++i)
+    if (auto input = InputUnder(csvPaths[i], options.files))
+      return ReplacesInput("the CSV of " + options.files[i] + ", " + csvPaths[i], *input);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> JobsCsvPaths(const AnalyzeOptions& options) {
+  std::string folder = options.csvPath;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return PerFileCsvPaths(folder, options.files);
+}
+
+std::optional<std::string> CheckOutputs(const AnalyzeOptions& options) {
+  if (options.jobs > 0) return CheckJobsOutputs(options);
+  for (const auto& [option, path] :
+       {std::pair{"--csv ", options.csvPath}, {"--png ", options.pngPath}}) {
+    if (path.empty()) continue;
+    if (auto input = InputUnder(path, options.files)) return ReplacesInput(option + path, *input);
+  }
+  if (!options.csvPath.empty() && !options.pngPath.empty() &&
+      SameFile(IdentityOf(options.csvPath), IdentityOf(options.pngPath)))
+    return "--csv " + options.csvPath + " and --png " + options.pngPath +
+           " are the same file: each output needs a file of its own";
+  return std::nullopt;
+}
