@@ -20,4 +20,5 @@ void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
   ScaledLevelsDbFromPairs(RealHalfSpectrum(n, state.Windowed.data()), n / 2, state.AmpScale,
                           levels);
   if (updateAverage) FoldIntoAverage(levels, n / 2, state.SliceCount, state.AvgSpectrum.data());
+  if (state.Peaks.IsOn()) state.Peaks.Hold({levels, static_cast<size_t>(n / 2)});
 }

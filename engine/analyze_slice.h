@@ -18,6 +18,7 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage);
 // For sources that window while reading (file analysis, lab input): transforms Windowed, writes
 // bins 0 .. N/2 - 1 of RealOut as 20 log10(|X| * AmpScale) dB, floored at FloorDb, and, when
 // updateAverage, folds them into AvgSpectrum as (level + SliceCount * avg) / (SliceCount + 1).
+// An on peak-hold trace (Peaks) holds them too, averaged or not.
 // The levels are the bits fft_float(N, 0, Windowed, ImagIn, ...) and ScaledLevelsDb would give,
 // but the transform runs on the real input alone: RealOut(N/2 .. N - 1) and ImagOut are not
 // written and keep what AllocateBuffers put there; nothing reads them. SliceCount is not

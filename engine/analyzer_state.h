@@ -2,8 +2,12 @@
 // The one record of analysis and display state, owned by the main window.
 // Colours are 0x00BBGGRR (red in the low byte). N below is WindowSize.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "peak_hold.h"
+#include "reference_curve.h"
 
 // The PCM format the sound-card device is opened with (16-bit mono at SampleRate).
 struct WaveFormatRecord {
@@ -71,6 +75,10 @@ struct AnalyzerState {
   float TDTSamplePeriod = 0;
   WaveHeaderRecord WaveHeader;
   std::string DroppedFileName;
+  // The two comparison traces, both off at start-up: the held maxima of the slice levels and
+  // a stored spectrum of the same FFT size and rate.
+  PeakHold Peaks;
+  std::optional<ReferenceCurve> Reference;
 };
 
 // The empty level that fresh buffers hold, below the -96.3296 dB floor.

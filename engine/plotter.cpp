@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "comparison_colours.h"
+
 // The plotter's picture of the last frame: which surfaces it drew on and their revisions
 // afterwards, the view it drew, and where its traces lie. While all of that still holds, the
 // next frame only repaints the rows between each column's old and new bar top and the pixels
@@ -20,9 +22,14 @@ struct PlotterMemory {
   // Per column: the bar's top row (height when there is none) and the run of rows the line
   // covers (a polyline with one point per column covers one run; empty when low > high).
   std::vector<int> barTop, lineLow, lineHigh;
-  // Scratch of the frame being drawn: the new bars and line, and the rows each block of
+  // The same runs of the comparison lines, the peak-hold trace's and the reference's (the rows
+  // its dashes lie on), and whether the last frame drew either.
+  std::vector<int> peakLow, peakHigh, refLow, refHigh;
+  bool comparisonsDrawn = false;
+  // Scratch of the frame being drawn: the new bars and lines, and the rows each block of
   // columns had its bars repainted in.
   std::vector<int> newBarTop, newLineLow, newLineHigh, blockLow, blockHigh;
+  std::vector<int> newPeakLow, newPeakHigh, newRefLow, newRefHigh;
 };
 
 namespace {
@@ -153,40 +160,52 @@ void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barP
   }
 }
 
-// Adds rows first..last (either order) of column x to the line's runs, clipped to the plot.
-void AddRun(PlotterMemory& m, int x, int first, int last) {
-  if (x < 0 || x >= m.width) return;
-  const int low = std::max(std::min(first, last), 0);
-  const int high = std::min(std::max(first, last), m.height - 1);
-  if (low > high) return;
-  m.newLineLow[x] = std::min(m.newLineLow[x], low);
-  m.newLineHigh[x] = std::max(m.newLineHigh[x], high);
-}
+// Per column, the run of rows low..high one line covers (empty when low > high).
+struct LineRuns {
+  std::vector<int>& low;
+  std::vector<int>& high;
 
-// The runs of the average polyline, one point per bin, from PrevAvgY at column -1. Every
-// segment goes one column to the right, so VisitLinePixels' steps reduce to two runs: with
-// n = |dy| > 1, steps below n/2 stay in the left column and the rest lie in the right one; a
-// segment with |dy| <= 1 is its start pixel alone.
+  void Clear() {
+    std::fill(low.begin(), low.end(), INT_MAX);
+    std::fill(high.begin(), high.end(), -1);
+  }
+  // Adds rows first..last (either order) of column x, clipped to a width x height plot.
+  void Add(int x, int first, int last, int width, int height) {
+    if (x < 0 || x >= width) return;
+    const int lowRow = std::max(std::min(first, last), 0);
+    const int highRow = std::min(std::max(first, last), height - 1);
+    if (lowRow > highRow) return;
+    low[x] = std::min(low[x], lowRow);
+    high[x] = std::max(high[x], highRow);
+  }
+  // The segment from (x - 1, y0) to (x, y1), end point excluded. A segment one column to the
+  // right reduces VisitLinePixels' steps to two runs: with n = |dy| > 1, steps below n/2 stay
+  // in the left column and the rest lie in the right one; with |dy| <= 1 it is its start pixel.
+  void AddSegment(int x, int y0, int y1, int width, int height) {
+    const int n = std::abs(y1 - y0), sign = y1 < y0 ? -1 : 1;
+    if (n <= 1) {
+      Add(x - 1, y0, y0, width, height);
+      return;
+    }
+    const int left = (n + 1) / 2;  // steps 0 .. left - 1
+    Add(x - 1, y0, y0 + sign * (left - 1), width, height);
+    Add(x, y0 + sign * left, y1 - sign, width, height);
+  }
+};
+
+// The runs of the average polyline, one point per bin, from PrevAvgY at column -1.
 void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
-  std::fill(m.newLineLow.begin(), m.newLineLow.end(), INT_MAX);
-  std::fill(m.newLineHigh.begin(), m.newLineHigh.end(), -1);
+  LineRuns runs{m.newLineLow, m.newLineHigh};
+  runs.Clear();
   if (!state.LongTermAvg) return;
   const double yScale = state.YScale;
   const double* average = state.AvgSpectrum.data();
   float previous = state.PrevAvgY;
   int y0 = RowOf(previous);
   for (int b = bins.first; b <= bins.last; ++b) {
-    const int x = b - state.FirstBin;
     const auto ya = static_cast<float>(yScale * average[b]);
     const int y1 = RowOf(ya);
-    const int n = std::abs(y1 - y0), sign = y1 < y0 ? -1 : 1;
-    if (n <= 1) {
-      AddRun(m, x - 1, y0, y0);
-    } else {
-      const int left = (n + 1) / 2;  // steps 0 .. left - 1
-      AddRun(m, x - 1, y0, y0 + sign * (left - 1));
-      AddRun(m, x, y0 + sign * left, y1 - sign);
-    }
+    runs.AddSegment(b - state.FirstBin, y0, y1, m.width, m.height);
     previous = ya;
     y0 = y1;
   }
@@ -233,6 +252,86 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
   }
 }
 
+// The comparison lines of a frame: the peak-hold trace and the reference, each a polyline with
+// one point per bin from bin 0 on, to the last bin in view that it holds (-1 when it is off).
+// Peak levels are singles like the bars, the reference's doubles like the average.
+struct Comparisons {
+  const AnalyzerState& state;
+  int peakLast, referenceLast;
+  ComparisonColours colours;
+
+  bool Any() const { return peakLast >= 0 || referenceLast >= 0; }
+  int PeakRow(int b) const { return RowOf(state.Peaks.LevelsDb()[b] * state.YScale); }
+  int ReferenceRow(int b) const {
+    return RowOf(
+        static_cast<float>(static_cast<double>(state.YScale) * state.Reference->levelsDb[b]));
+  }
+};
+
+Comparisons ComparisonsOf(const AnalyzerState& state, BinRange bins) {
+  const auto lastOf = [&](bool on, size_t held) {
+    return on ? static_cast<int>(std::min<long>(bins.last, static_cast<long>(held) - 1)) : -1;
+  };
+  return {
+      state, lastOf(state.Peaks.IsOn(), state.Peaks.LevelsDb().size()),
+      lastOf(state.Reference.has_value(), state.Reference ? state.Reference->levelsDb.size() : 0),
+      ComparisonColoursFor(state.FreeColor, state.AvgColor)};
+}
+
+// The runs of a comparison polyline in the columns of the view; a view that starts past bin 0
+// takes in the segment that enters its first column from the left.
+template <typename RowAt>
+void TraceComparisonLine(LineRuns runs, int firstBin, int last, RowAt rowAt, int width,
+                         int height) {
+  runs.Clear();
+  for (int b = std::max(firstBin, 1); b <= last; ++b) {
+    runs.AddSegment(b - firstBin, rowAt(b - 1), rowAt(b), width, height);
+  }
+}
+
+// The polyline drawn with the surface's pen from bin 0, so that a dash pattern stays on the
+// same frequencies as the view moves; the bins left of the view are clipped.
+template <typename RowAt>
+void DrawComparisonLine(Surface& surface, int firstBin, int last, RowAt rowAt) {
+  if (last < 0) return;
+  surface.MoveTo(-firstBin, rowAt(0));
+  for (int b = 1; b <= last; ++b) surface.LineTo(b - firstBin, rowAt(b));
+}
+
+void DrawDashedReference(Surface& buff, const Comparisons& c, int firstBin) {
+  if (c.referenceLast < 0) return;
+  const LineStyle style = buff.GetLineStyle();
+  buff.SetForeColor(c.colours.reference);
+  buff.SetLineStyle(LineStyle::Dashed);
+  DrawComparisonLine(buff, firstBin, c.referenceLast, [&](int b) { return c.ReferenceRow(b); });
+  buff.SetLineStyle(style);
+}
+
+// The lines of a frame that has comparison lines, or had them in the last one: every old line
+// run gets the freshly painted bars back, then the lines go on from the bottom up, reference,
+// peak hold, average, each over all of its new runs.
+void UpdateLinesWithComparisons(FrameRaster& r, const PlotterMemory& m, const Comparisons& c,
+                                Surface& buff, int firstBin, uint32_t barPixel,
+                                uint32_t linePixel) {
+  for (int x = 0; x < r.width; ++x) {
+    const int top = m.newBarTop[x];
+    for (auto [low, high] :
+         {std::pair{m.lineLow[x], m.lineHigh[x]}, std::pair{m.peakLow[x], m.peakHigh[x]},
+          std::pair{m.refLow[x], m.refHigh[x]}}) {
+      for (int y = low; y <= high; ++y) r.Put(x, y, y >= top ? barPixel : r.buffBack);
+    }
+  }
+  DrawDashedReference(buff, c, firstBin);  // on ScopeBuff alone; Scope follows below
+  const uint32_t peakPixel = PixelFromBgr(c.colours.peak);
+  for (int x = 0; x < r.width; ++x) {
+    for (int y = m.newPeakLow[x]; y <= m.newPeakHigh[x]; ++y) r.Put(x, y, peakPixel);
+    for (int y = m.newLineLow[x]; y <= m.newLineHigh[x]; ++y) r.Put(x, y, linePixel);
+    for (int y = m.newRefLow[x]; y <= m.newRefHigh[x]; ++y) {
+      r.scope[y * r.scopeStride + x] = r.GridUnder(x, y) & r.buff[y * r.buffStride + x];
+    }
+  }
+}
+
 void RememberSurfaces(PlotterMemory& m, const AnalyzerState& state, const PlotSurfaces& s) {
   m.scope = &s.Scope;
   m.scopeBuff = &s.ScopeBuff;
@@ -249,19 +348,31 @@ void RememberSurfaces(PlotterMemory& m, const AnalyzerState& state, const PlotSu
 
 // For surfaces of another size than the plot's (or a view left of bin 0): the frame drawn step by
 // step with the surface operations, clipped by them.
+// Each bar and each average segment touches only its own column and the one left of it, so
+// drawing all bars before the lines gives the pixels of drawing them bin by bin.
 void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
   const BinRange bins = DrawnBins(state);
-  s.ScopeBuff.Clear();
-  for (int b = bins.first; b <= bins.last; ++b) {
-    const int x = b - state.FirstBin;
-    if (state.FreeRun) {
-      s.ScopeBuff.SetForeColor(state.FreeColor);
-      s.ScopeBuff.Line(x, RowOf(state.RealOut[b] * state.YScale), x, state.ScopeHeight);
+  Surface& buff = s.ScopeBuff;
+  buff.Clear();
+  if (state.FreeRun) {
+    buff.SetForeColor(state.FreeColor);
+    for (int b = bins.first; b <= bins.last; ++b) {
+      const int x = b - state.FirstBin;
+      buff.Line(x, RowOf(state.RealOut[b] * state.YScale), x, state.ScopeHeight);
     }
-    if (state.LongTermAvg) {
-      s.ScopeBuff.SetForeColor(state.AvgColor);
+  }
+  const Comparisons c = ComparisonsOf(state, bins);
+  DrawDashedReference(buff, c, state.FirstBin);
+  if (c.peakLast >= 0) {
+    buff.SetForeColor(c.colours.peak);
+    DrawComparisonLine(buff, state.FirstBin, c.peakLast, [&](int b) { return c.PeakRow(b); });
+  }
+  if (state.LongTermAvg) {
+    buff.SetForeColor(state.AvgColor);
+    for (int b = bins.first; b <= bins.last; ++b) {
+      const int x = b - state.FirstBin;
       const float ya = static_cast<float>(static_cast<double>(state.YScale) * state.AvgSpectrum[b]);
-      s.ScopeBuff.Line(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya));
+      buff.Line(x - 1, RowOf(state.PrevAvgY), x, RowOf(ya));
       state.PrevAvgY = ya;
     }
   }
@@ -294,6 +405,13 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
     m.newLineHigh.assign(columns, -1);
     m.blockLow.assign(blocks, 0);
     m.blockHigh.assign(blocks, height);
+    for (std::vector<int>* low : {&m.peakLow, &m.refLow, &m.newPeakLow, &m.newRefLow}) {
+      low->assign(columns, INT_MAX);
+    }
+    for (std::vector<int>* high : {&m.peakHigh, &m.refHigh, &m.newPeakHigh, &m.newRefHigh}) {
+      high->assign(columns, -1);
+    }
+    m.comparisonsDrawn = false;
   }
   const BinRange bins = DrawnBins(state);
   const uint32_t barPixel = PixelFromBgr(state.FreeColor);
@@ -301,8 +419,29 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
   FrameRaster r = RasterOf(state, surfaces);
   ComputeBarTops(state, bins, m.newBarTop);
   TraceAverageLine(state, bins, m);
+  // Without comparison lines, now or in the last frame, the frame is drawn as it always was.
+  const Comparisons c = ComparisonsOf(state, bins);
+  const bool comparisons = c.Any() || m.comparisonsDrawn;
+  if (comparisons) {
+    TraceComparisonLine(
+        LineRuns{m.newPeakLow, m.newPeakHigh}, state.FirstBin, c.peakLast,
+        [&](int b) { return c.PeakRow(b); }, width, height);
+    TraceComparisonLine(
+        LineRuns{m.newRefLow, m.newRefHigh}, state.FirstBin, c.referenceLast,
+        [&](int b) { return c.ReferenceRow(b); }, width, height);
+  }
   PaintBars(r, m, incremental, barPixel);
-  UpdateLine(r, m, incremental, barPixel, linePixel);
+  if (comparisons) {
+    UpdateLinesWithComparisons(r, m, c, surfaces.ScopeBuff, state.FirstBin, barPixel, linePixel);
+    for (auto [old, fresh] :
+         {std::pair{&m.peakLow, &m.newPeakLow}, std::pair{&m.peakHigh, &m.newPeakHigh},
+          std::pair{&m.refLow, &m.newRefLow}, std::pair{&m.refHigh, &m.newRefHigh}}) {
+      old->swap(*fresh);
+    }
+  } else {
+    UpdateLine(r, m, incremental, barPixel, linePixel);
+  }
+  m.comparisonsDrawn = c.Any();
   m.barTop.swap(m.newBarTop);
   m.lineLow.swap(m.newLineLow);
   m.lineHigh.swap(m.newLineHigh);

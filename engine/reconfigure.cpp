@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "analyze_slice.h"
 
@@ -26,6 +27,8 @@ int16_t XRangeBigStep(int windowSize, int sampleRate) {
 
 void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces) {
   AllocateBuffers(state);
+  state.Peaks.Restart(state.WindowSize / 2, std::time(nullptr));
+  DropMismatchedReference(state);
   state.AmpScale = LiveAmpScale(state.WindowSize);
   state.PlotLeft = static_cast<int16_t>(surfaces.AxisLabel.Width() - surfaces.Scope.Width());
 }

@@ -16,7 +16,8 @@ int XRangeMaximum(int windowSize, int scopeWidth);
 // 0.25 for 16384), rounded to nearest with halves to even.
 int16_t XRangeBigStep(int windowSize, int sampleRate);
 
-// Fresh slice buffers (the average restarts at -100 dB), the live amplitude scale for N and
+// Fresh slice buffers (the average restarts at -100 dB, and with it an on peak-hold trace), a
+// reference of another N or rate dropped, the live amplitude scale for N and
 // PlotLeft = AxisLabel width - Scope width.
 void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces);
 

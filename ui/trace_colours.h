@@ -1,5 +1,5 @@
 #pragma once
-// The eight named trace colours of both colour lists and the three grid styles, in list order.
+// The grid styles in list order, and the rules of the colour lists over the colour table.
 // Colours are 0x00BBGGRR (red in the low byte).
 #include <array>
 #include <cstdint>
@@ -7,22 +7,7 @@
 #include <string_view>
 
 #include "surface.h"
-
-struct TraceColour {
-  std::string_view name;
-  uint32_t bgr;
-};
-
-inline constexpr std::array<TraceColour, 8> TraceColours{{
-    {"Blue", 0xFF0000},
-    {"Red", 0x0000FF},
-    {"Green", 0x00FF00},
-    {"Cyan", 0xFFFF00},
-    {"Magenta", 0xFF00FF},
-    {"Light Grey", 0x808080},
-    {"Dark Grey", 0x404040},
-    {"Black", 0x000000},
-}};
+#include "trace_colour_table.h"
 
 inline constexpr std::array<std::string_view, 3> GridStyleNames{"Solid", "Dashed", "Dotted"};
 

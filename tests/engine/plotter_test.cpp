@@ -7,8 +7,10 @@
 #include <random>
 
 #include "axes.h"
+#include "comparison_colours.h"
 #include "pixel_columns.h"
 #include "plot_fixture.h"
+#include "reference_curve.h"
 
 namespace {
 
@@ -16,24 +18,42 @@ constexpr uint32_t White = 0xFFFFFF, GridGrey = PlotFixture::GridGrey, Blue = Pl
                    Red = PlotFixture::Red;
 
 // The frame drawn the plain way, one surface operation after another, as an oracle for the
-// plotter's shortcuts.
+// plotter's shortcuts: the bars, then the comparison lines from bin 0 (the dashed reference
+// under the peak-hold line), then the average on top.
 void PlainFrame(AnalyzerState& state, const PlotSurfaces& s) {
   s.ScopeBuff.Clear();
   const int last = std::min<int>(state.LastBin, state.WindowSize / 2 - 1);
-  for (int b = state.FirstBin; b <= last; ++b) {
+  const auto row = [](double y) { return static_cast<int>(std::nearbyint(y)); };
+  for (int b = state.FirstBin; b <= last && state.FreeRun; ++b) {
     const int x = b - state.FirstBin;
-    if (state.FreeRun) {
-      s.ScopeBuff.SetForeColor(state.FreeColor);
-      const float y = state.RealOut[b] * state.YScale;
-      s.ScopeBuff.Line(x, static_cast<int>(std::nearbyint(y)), x, state.ScopeHeight);
+    s.ScopeBuff.SetForeColor(state.FreeColor);
+    s.ScopeBuff.Line(x, row(state.RealOut[b] * state.YScale), x, state.ScopeHeight);
+  }
+  const ComparisonColours colours = ComparisonColoursFor(state.FreeColor, state.AvgColor);
+  if (state.Reference) {
+    s.ScopeBuff.SetForeColor(colours.reference);
+    s.ScopeBuff.SetLineStyle(LineStyle::Dashed);
+    const std::vector<double>& levels = state.Reference->levelsDb;
+    s.ScopeBuff.MoveTo(-state.FirstBin, row(static_cast<float>(state.YScale * levels[0])));
+    for (int b = 1; b <= last; ++b) {
+      s.ScopeBuff.LineTo(b - state.FirstBin, row(static_cast<float>(state.YScale * levels[b])));
     }
-    if (state.LongTermAvg) {
-      s.ScopeBuff.SetForeColor(state.AvgColor);
-      const auto ya = static_cast<float>(state.YScale * state.AvgSpectrum[b]);
-      s.ScopeBuff.Line(x - 1, static_cast<int>(std::nearbyint(state.PrevAvgY)), x,
-                       static_cast<int>(std::nearbyint(ya)));
-      state.PrevAvgY = ya;
+    s.ScopeBuff.SetLineStyle(LineStyle::Solid);
+  }
+  if (state.Peaks.IsOn()) {
+    s.ScopeBuff.SetForeColor(colours.peak);
+    const std::vector<float>& levels = state.Peaks.LevelsDb();
+    s.ScopeBuff.MoveTo(-state.FirstBin, row(levels[0] * state.YScale));
+    for (int b = 1; b <= last; ++b) {
+      s.ScopeBuff.LineTo(b - state.FirstBin, row(levels[b] * state.YScale));
     }
+  }
+  for (int b = state.FirstBin; b <= last && state.LongTermAvg; ++b) {
+    const int x = b - state.FirstBin;
+    s.ScopeBuff.SetForeColor(state.AvgColor);
+    const auto ya = static_cast<float>(state.YScale * state.AvgSpectrum[b]);
+    s.ScopeBuff.Line(x - 1, row(state.PrevAvgY), x, row(ya));
+    state.PrevAvgY = ya;
   }
   s.Scope.Clear();
   BitBlt(s.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, s.Grid, state.FirstBin, 0,
@@ -153,14 +173,15 @@ TEST(Plotter, DrawsOnlyTheBinsThatExistWhenThePlotIsWider) {
 }
 
 // Frames over random spectra with every kind of change between them: each must equal the
-// plain frame pixel for pixel, and leave the same PrevAvgY.
-TEST(Plotter, EveryFrameEqualsThePlainComposition) {
+// plain frame pixel for pixel, and leave the same PrevAvgY. With comparisons, the peak-hold
+// trace and the reference come and go as well, and the peak follows the slices.
+void ExpectEveryFrameEqualsThePlainComposition(bool withComparisons) {
   PlotFixture fast(2048), plain(2048);
   fast.DrawGrid();
   plain.DrawGrid();
   std::mt19937 random(11);
   std::uniform_real_distribution<float> noise(-12, 12);
-  std::uniform_int_distribution<int> pick(0, 10);
+  std::uniform_int_distribution<int> pick(0, withComparisons ? 12 : 10);
   float baseDb = -60;
   for (int frame = 0; frame < 300; ++frame) {
     const int change = pick(random);
@@ -177,6 +198,12 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
       }
       if (change == 6) f->DrawGrid(2 + frame % 9);
       if (change == 7) s.AvgColor = static_cast<uint32_t>(frame * 0x030201);
+      if (change == 11) {
+        s.Peaks.IsOn() ? s.Peaks.SwitchOff() : s.Peaks.SwitchOn(1024, 0);
+      }
+      if (change == 12) {
+        s.Reference = s.Reference ? std::nullopt : std::optional(FreezeAverage(s, 0));
+      }
     }
     baseDb = frame % 50 == 0 ? -100 : baseDb + noise(random) / 4;
     for (int b = 0; b < 1024; ++b) {
@@ -187,6 +214,9 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
         f->state.AvgSpectrum[b] = avg;
       }
     }
+    for (PlotFixture* f : {&fast, &plain}) {
+      if (f->state.Peaks.IsOn()) f->state.Peaks.Hold(std::span(f->state.RealOut).first(1024));
+    }
     Plotter(fast.state, fast.surfaces);
     PlainFrame(plain.state, plain.surfaces);
     ASSERT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "") << "frame " << frame;
@@ -195,19 +225,109 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
   }
 }
 
+TEST(Plotter, EveryFrameEqualsThePlainComposition) {
+  ExpectEveryFrameEqualsThePlainComposition(false);
+}
+
+TEST(Plotter, EveryFrameWithComparisonLinesEqualsThePlainComposition) {
+  ExpectEveryFrameEqualsThePlainComposition(true);
+}
+
 TEST(Plotter, SurfacesOfAnotherSizeGetThePlainFrame) {
-  PlotFixture fast, plain;
-  for (PlotFixture* f : {&fast, &plain}) {
-    f->scope.SetSize(520, 260);
-    f->DrawGrid();
-    f->state.FreeRun = f->state.LongTermAvg = true;
-    f->state.RealOut.assign(1024, -30.0f);
-    f->state.AvgSpectrum.assign(1024, -50.0);
+  for (bool withComparisons : {false, true}) {
+    PlotFixture fast, plain;
+    for (PlotFixture* f : {&fast, &plain}) {
+      f->scope.SetSize(520, 260);
+      f->DrawGrid();
+      f->state.FreeRun = f->state.LongTermAvg = true;
+      f->state.RealOut.assign(1024, -30.0f);
+      f->state.AvgSpectrum.assign(1024, -50.0);
+      if (withComparisons) {
+        f->state.Peaks.SwitchOn(512, 0);
+        f->state.Peaks.Hold(std::vector<float>(512, -20.0f));
+        f->state.AvgSpectrum[100] = -70;
+        f->state.Reference = FreezeAverage(f->state, 0);
+      }
+    }
+    Plotter(fast.state, fast.surfaces);
+    PlainFrame(plain.state, plain.surfaces);
+    EXPECT_EQ(FirstDifference(fast.scope, plain.scope), "") << withComparisons;
+    EXPECT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "") << withComparisons;
   }
-  Plotter(fast.state, fast.surfaces);
-  PlainFrame(plain.state, plain.surfaces);
-  EXPECT_EQ(FirstDifference(fast.scope, plain.scope), "");
-  EXPECT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "");
+}
+
+constexpr uint32_t Green = 0x00FF00, Cyan = 0xFFFF00;
+
+// Flat comparison lines: peak hold at `peakDb`, reference at `referenceDb` over all bins.
+void FlatComparisons(AnalyzerState& state, float peakDb, double referenceDb) {
+  state.Peaks.SwitchOn(state.WindowSize / 2, 0);
+  const std::vector<float> levels(state.WindowSize / 2, peakDb);
+  state.Peaks.Hold(levels);
+  state.AvgSpectrum.assign(state.WindowSize, referenceDb);
+  state.Reference = FreezeAverage(state, 0);
+}
+
+// Bars at the bottom, the peak-hold line over them, the average on top; the reference lies
+// under both lines. With the start-up colours the peak is green and the reference cyan.
+TEST(Plotter, StacksBarsPeakHoldAndAverageInThatOrder) {
+  PlotFixture f;
+  f.state.FreeRun = f.state.LongTermAvg = true;
+  FlatComparisons(f.state, -40.0f, -60.0);  // rows 100 and 150
+  f.state.RealOut.assign(1024, -10.0f);     // bars from row 25
+  f.state.AvgSpectrum.assign(1024, -40.0);  // the average on the peak's row
+  f.state.PrevAvgY = 100;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 5),
+            "0..24:ffffff 25..99:ff0000 100..100:0000ff 101..149:ff0000 150..150:ffff00 "
+            "151..249:ff0000");
+  f.state.AvgSpectrum.assign(1024, -60.0);  // now on the reference's row
+  f.state.PrevAvgY = 150;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 5),
+            "0..24:ffffff 25..99:ff0000 100..100:00ff00 101..149:ff0000 150..150:0000ff "
+            "151..249:ff0000");
+  f.state.LongTermAvg = false;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 5),
+            "0..24:ffffff 25..99:ff0000 100..100:00ff00 101..149:ff0000 150..150:ffff00 "
+            "151..249:ff0000");
+  f.state.Peaks.SwitchOff();
+  f.state.Reference.reset();
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(ColumnRuns(f.scopeBuff, 5), "0..24:ffffff 25..249:ff0000");
+}
+
+// The pen's dashes, 18 pixels on and 6 off, counted from bin 0, so that they stay on their
+// frequencies as the view moves.
+TEST(Plotter, DashesTheReferenceFromBinZero) {
+  PlotFixture f(2048);
+  f.DrawGrid();
+  f.state.AvgSpectrum.assign(2048, -40.0);  // row 100, on a grid line
+  f.state.Reference = FreezeAverage(f.state, 0);
+  for (int firstBin : {0, 5, 30}) {
+    f.SetView(firstBin);
+    Plotter(f.state, f.surfaces);
+    for (int x = 0; x < 511; ++x) {
+      const bool on = (x + firstBin) % 24 < 18;
+      ASSERT_EQ(f.scopeBuff.Pixel(x, 100), on ? Cyan : White) << "view " << firstBin << " x " << x;
+      ASSERT_EQ(f.scope.Pixel(x, 100), on ? (Cyan & GridGrey) : GridGrey) << "x " << x;
+    }
+    EXPECT_EQ(RowRuns(f.scopeBuff, 99), "0..510:ffffff");
+  }
+}
+
+// The colours follow the user's: free-run green and average blue leave red and cyan.
+TEST(Plotter, TakesTheComparisonColoursFromTheUsersColours) {
+  PlotFixture f;
+  FlatComparisons(f.state, -20.0f, -60.0);
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(f.scopeBuff.Pixel(10, 50), Green);
+  EXPECT_EQ(f.scopeBuff.Pixel(10, 150), Cyan);
+  f.state.FreeColor = Green;
+  f.state.AvgColor = Blue;
+  Plotter(f.state, f.surfaces);
+  EXPECT_EQ(f.scopeBuff.Pixel(10, 50), Red);
+  EXPECT_EQ(f.scopeBuff.Pixel(10, 150), Cyan);
 }
 
 TEST(ComposeScope, ErasesACursorMarker) {
