@@ -33,15 +33,10 @@ char DecimalPoint() {
 }  // namespace
 
 void BaseFileHost::FileCommand(FileAnalysis& analysis) {
-  if (m_base.State.FileRunning) {
-    m_base.CmdFile->setText(QStringLiteral("File..."));
-    analysis.Cancel();
-    m_base.Slider->setFocus();
-    return;
-  }
-  const std::string path = AskFileName();
+  // While a batch runs the command is Cancel; a dialog left without a file ends alike.
+  const std::string path = m_base.State.FileRunning ? std::string() : AskFileName();
   if (path.empty()) {
-    m_base.State.FileRunning = false;
+    analysis.Cancel();
     ShowIdleCommand();
     return;
   }
