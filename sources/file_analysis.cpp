@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "analyze_slice.h"
 #include "file_checks.h"
@@ -31,35 +32,20 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-FileAnalysis::FileAnalysis(AnalyzerState& state, FileAnalysisHost& host, Clock clock)
+FileAnalysis::FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Settings settings)
     : m_state(state),
-      m_host(host),
-      m_clock(clock ? std::move(clock) : Clock(SteadyNow)),
-      m_lastFrame(-FramePeriod) {}
+      m_listener(listener),
+      m_settings(std::move(settings)),
+      m_lastFrame(-FramePeriod) {
+  if (!m_settings.clock) m_settings.clock = SteadyNow;
+}
 
-void FileAnalysis::FileCommand() {
-  if (m_state.FileRunning) {
-    m_host.SetFileCaption("File...");
-    m_state.FileRunning = false;
-    m_host.FocusSlider();
-    return;
-  }
-  const std::string path = m_host.AskFileName();
-  if (path.empty()) {
-    m_state.FileRunning = false;
-    m_host.SetFileCaption("File...");
-    m_host.FocusSlider();
-    return;
-  }
+void FileAnalysis::AnalyseFile(const std::string& path) {
   m_state.FileRunning = true;
-  m_host.SetFileCaption("Cancel");
   StaticFileGet(path, 1, 1);
 }
 
-void FileAnalysis::FileKey() {
-  if (m_state.FileRunning || m_state.Running) return;
-  FileCommand();
-}
+void FileAnalysis::Cancel() { m_state.FileRunning = false; }
 
 void FileAnalysis::Drop(const std::vector<std::string>& paths) {
   // A second analysis nested in the first one's event processing would share its buffers.
@@ -70,54 +56,54 @@ void FileAnalysis::Drop(const std::vector<std::string>& paths) {
     const std::string& path = paths[k - 1];
     const bool isFolder = IsFolder(path);
     if (!isFolder) m_state.DroppedFileName = path;
-    m_host.SetFileCaption("Cancel");
-    RunBatchEntry(isFolder ? nullptr : &path, k, count);
+    RunBatchEntry(path, isFolder, k, count);
   }
 }
 
 void FileAnalysis::StaticFileGet(const std::string& path, int fileN, int fileCount) {
-  RunBatchEntry(&path, fileN, fileCount);
+  RunBatchEntry(path, false, fileN, fileCount);
 }
 
-void FileAnalysis::RunBatchEntry(const std::string* path, int fileN, int fileCount) {
+void FileAnalysis::RunBatchEntry(const std::string& path, bool isFolder, int fileN, int fileCount) {
+  m_listener.FileStarted(path);
   if (fileN == 1) {
     m_state.SliceCount = 1;
     StartRateTimer(m_state);
   }
   m_lastFile = {};
   SndfileWavReader reader;
-  const bool opened = path != nullptr && reader.Open(*path);
+  const bool opened = !isFolder && reader.Open(path);
   if (fileN == 1) BeginBatch();
-  if (path != nullptr && AcceptFile(reader, opened, *path)) {
-    AnalyseSlices(reader, *path, fileN, fileCount);
-  }
+  if (!isFolder && AcceptFile(reader, opened, path)) AnalyseSlices(reader, path, fileN, fileCount);
   reader.Close();
   if (fileN == fileCount) EndBatch();
 }
 
 void FileAnalysis::BeginBatch() {
-  m_host.SetSliceRateVisible(false);
-  m_host.SetSelectionsEnabled(false);
   m_state.AmpScale = FileAmpScale(m_state.WindowSize);
-  m_host.ShowAverageOnly();
-  m_state.StartWasEnabled = m_host.IsStartEnabled();
-  m_host.SetProgressPercent(0);
-  m_host.SetGaugeVisible(true);
-  m_host.SetStartEnabled(false);
+  ShowAverageOnly();
+  m_listener.Progress(0);
+  m_listener.BatchRunning(true);
+}
+
+void FileAnalysis::ShowAverageOnly() {
+  if (!m_state.LongTermAvg) {
+    m_state.LongTermAvg = true;
+    m_listener.FrameDue();
+  }
+  if (m_state.FreeRun) {
+    m_state.FreeRun = false;
+    m_listener.FrameDue();
+  }
 }
 
 void FileAnalysis::EndBatch() {
-  m_host.SetSliceRateText(ShowSliceRate(m_state, m_host.DecimalPoint()));
-  m_host.SetSliceRateVisible(true);
+  // Stops the timer; the listener words the rate in its own locale.
+  static_cast<void>(ShowSliceRate(m_state));
   m_state.FileRunning = false;
-  m_host.SetStartEnabled(m_state.StartWasEnabled);
-  m_host.SetSelectionsEnabled(true);
-  m_host.SetProgressPercent(0);
-  m_host.SetGaugeVisible(false);
-  m_host.SetSliceRateVisible(true);
+  m_listener.Progress(0);
   m_state.AmpScale = LiveAmpScale(m_state.WindowSize);
-  m_host.SetFileCaption("File...");
-  m_host.FocusSlider();
+  m_listener.BatchRunning(false);
 }
 
 bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
@@ -125,29 +111,29 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
   const SoundFileFormat& format = reader.Format();
   // A header that the checks refuse speaks first, also when the decoder refused the file.
   const bool checkable = opened || reader.HasDeclaredFormat();
+  // SampleRate is the rate the selection reads: its handler sets it.
   const FileCheckResult check =
-      checkable ? CheckSoundFile(format, m_host.SelectedSampleRate()) : FileCheckResult{};
+      checkable ? CheckSoundFile(format, m_state.SampleRate) : FileCheckResult{};
   if (checkable && check.verdict == FileVerdict::Refuse) {
-    m_host.ShowWarning(check.message, FileInputErrorTitle(path));
+    m_listener.FileError(path, check.message);
     return false;
   }
   if (!opened) {
-    m_host.ShowWarning(OpenFailureMessage(reader.Error(), reader.ErrorReason()),
-                       FileInputErrorTitle(path));
+    m_listener.FileError(path, OpenFailureMessage(reader.Error(), reader.ErrorReason()));
     return false;
   }
-  if (format.frames == 0 && m_host.RefusesFilesWithoutSamples()) {
-    m_host.ShowWarning(NoSamplesMessage(), FileInputErrorTitle(path));
+  if (format.frames == 0 && m_settings.refuseFilesWithoutSamples) {
+    m_listener.FileError(path, NoSamplesMessage());
     return false;
   }
   if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
-    m_host.SelectSampleRate(static_cast<int>(format.sampleRate));
+    m_listener.RateSwitched(static_cast<int>(format.sampleRate));
     // The rebuild restarted the average at the empty level, which weighs as one slice.
     m_state.SliceCount = 1;
     m_state.AmpScale = FileAmpScale(m_state.WindowSize);
   }
   if (format.channels == 2) {
-    m_host.AskStereoChannel();
+    m_state.Channel = static_cast<int16_t>(m_listener.AskChannel(path));
     if (m_state.Channel == 0) {
       m_state.FileRunning = false;
       return false;
@@ -165,13 +151,12 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& pa
   const int64_t wholeSlices = format.frames / n;
   const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
   const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
-  m_host.Repaint();
   for (int32_t i = 1; i <= fullSlices; ++i) {
     if (!m_state.FileRunning) {
       DrawNewestFrame();
       return;
     }
-    m_host.SetProgressPercent(ProgressPercent(i, fullSlices, fileN, fileCount));
+    m_listener.Progress(ProgressPercent(i, fullSlices, fileN, fileCount));
     ReadSamples(reader, channel, n);
     if (reader.Error() == SoundFileError::ReadFailed) {
       ReportReadFault(reader, path);
@@ -182,7 +167,7 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& pa
     DrawWhenDue();
     ++m_state.SliceCount;
     ++m_lastFile.slices;
-    m_host.ProcessPendingEvents();
+    m_listener.LetEventsRun();
   }
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
@@ -199,8 +184,7 @@ void FileAnalysis::ReportReadFault(const SndfileWavReader& reader, const std::st
   // The slice under way is incomplete and left out; the ones before it stay in the average.
   DrawNewestFrame();
   m_lastFile.readFault = true;
-  m_host.ShowReadFault(ReadFaultMessage(reader.ErrorReason(), m_lastFile.slices),
-                       FileInputErrorTitle(path));
+  m_listener.FileError(path, ReadFaultMessage(reader.ErrorReason(), m_lastFile.slices));
 }
 
 int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) {
@@ -209,26 +193,26 @@ int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) 
 
 void FileAnalysis::AnalyseLastSlice(int count) {
   const int n = m_state.WindowSize;
-  const std::string type = m_host.WindowTypeName();
+  const std::string& type = m_settings.windowType;
   ComputeWindow(m_state, type, count);
   for (int j = 0; j < count; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
   std::fill(m_state.Windowed.begin() + count, m_state.Windowed.end(), 0.0f);
   ComputeWindow(m_state, type, n);
   TransformWindowedSlice(m_state, true);
-  m_host.DrawFrame();
-  m_lastFrame = m_clock();
+  m_listener.FrameDue();
+  m_lastFrame = m_settings.clock();
   m_framePending = false;
   ++m_state.SliceCount;
   ++m_lastFile.slices;
 }
 
 void FileAnalysis::DrawWhenDue() {
-  const auto now = m_clock();
-  if (!m_host.DrawsEverySlice() && now - m_lastFrame < FramePeriod) {
+  const auto now = m_settings.clock();
+  if (!m_settings.drawEverySlice && now - m_lastFrame < FramePeriod) {
     m_framePending = true;
     return;
   }
-  m_host.DrawFrame();
+  m_listener.FrameDue();
   m_lastFrame = now;
   m_framePending = false;
 }
@@ -237,8 +221,8 @@ void FileAnalysis::DrawNewestFrame() {
   if (!m_framePending) return;
   // The count has grown since the slice; its frame shows the count it would have been drawn with.
   --m_state.SliceCount;
-  m_host.DrawFrame();
+  m_listener.FrameDue();
   ++m_state.SliceCount;
-  m_lastFrame = m_clock();
+  m_lastFrame = m_settings.clock();
   m_framePending = false;
 }

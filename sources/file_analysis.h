@@ -1,8 +1,8 @@
 #pragma once
 // Long-term average spectrum of sound files: the File command, drops and batches. A batch is
 // one or more files analysed into one common average, slice after slice with no pacing, under
-// the file scale (20 dB below the live scale). Runs on the caller's thread; the host's event
-// processing between slices is where Cancel and the stereo chooser reach it.
+// the file scale (20 dB below the live scale). Runs on the caller's thread; the listener's
+// event processing between slices is where Cancel and the stereo chooser reach it.
 #include <chrono>
 #include <functional>
 #include <span>
@@ -10,44 +10,54 @@
 #include <vector>
 
 #include "analyzer_state.h"
-#include "file_analysis_host.h"
+#include "file_batch_listener.h"
 
 class SndfileWavReader;
 
 class FileAnalysis {
  public:
   using Clock = std::function<std::chrono::nanoseconds()>;
-  // A frame is drawn after a slice only when this much time has passed since the last one (or
-  // after every slice when the host draws every slice), and always for the newest slice when a
+  // A frame is due after a slice only when this much time has passed since the last one (or
+  // after every slice when drawEverySlice is set), and always for the newest slice when a
   // file's slices end: one screen update per display refresh.
   static constexpr std::chrono::milliseconds FramePeriod{16};
 
-  // clock: a monotonic time for the frame pacing; steady_clock when empty.
-  FileAnalysis(AnalyzerState& state, FileAnalysisHost& host, Clock clock = {});
+  struct Settings {
+    // The selected window type, which the short last slice of a file takes at its own length.
+    std::string windowType = "Hanning";
+    // A picture that must not depend on the machine's speed takes every frame, since a frame's
+    // average line starts where the previous frame's ended.
+    bool drawEverySlice = false;
+    // A file that holds no samples is refused instead of analysed into an unchanged average.
+    bool refuseFilesWithoutSamples = false;
+    // A monotonic time for the frame pacing; steady_clock when empty.
+    Clock clock = {};
+  };
 
-  // The File command: Cancel while a batch runs; otherwise asks for a file and analyses it as a
-  // batch of one.
-  void FileCommand();
-  // The File command's key: does nothing while a batch or a live capture runs.
-  void FileKey();
+  FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Settings settings);
+
+  // A batch of one file, as the File command starts it once the file is chosen.
+  void AnalyseFile(const std::string& path);
+  // The Cancel command: the running file ends at its next full slice, and the rest of the
+  // batch is wound down (each remaining file still opened and checked).
+  void Cancel();
   // Analyses the dropped paths as one batch in their order; a folder is skipped (the batch still
   // ends with the last entry). Does nothing while a batch or a live capture runs.
   void Drop(const std::vector<std::string>& paths);
   // Analyses the file at path as file fileN (from 1) of a batch of fileCount: fileN 1 starts
-  // the batch, fileN == fileCount ends it. Callers set FileRunning and the "Cancel" caption.
+  // the batch, fileN == fileCount ends it. Callers set FileRunning before the batch.
   void StaticFileGet(const std::string& path, int fileN, int fileCount);
 
   // What the last file of StaticFileGet or a drop gave the average.
   struct FileResult {
     int32_t slices = 0;      // full and last slices of the file now in the average
-    bool readFault = false;  // the file could not be read to its end (reported to the host)
+    bool readFault = false;  // the file could not be read to its end (reported as FileError)
   };
   const FileResult& LastFile() const { return m_lastFile; }
 
  private:
-  // One position of a batch; a null path (a folder) analyses nothing but still starts or ends
-  // the batch.
-  void RunBatchEntry(const std::string* path, int fileN, int fileCount);
+  // One position of a batch; a folder analyses nothing but still starts or ends the batch.
+  void RunBatchEntry(const std::string& path, bool isFolder, int fileN, int fileCount);
   void BeginBatch();
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
@@ -57,12 +67,14 @@ class FileAnalysis {
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileWavReader& reader, int channel, int count);
   void AnalyseLastSlice(int count);
+  // Average trace on, free-run trace off; a frame is due after each switch that changes.
+  void ShowAverageOnly();
   void DrawWhenDue();
   void DrawNewestFrame();
 
   AnalyzerState& m_state;
-  FileAnalysisHost& m_host;
-  Clock m_clock;
+  FileBatchListener& m_listener;
+  Settings m_settings;
   std::chrono::nanoseconds m_lastFrame;
   bool m_framePending = false;
   FileResult m_lastFile;

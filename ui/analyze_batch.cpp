@@ -41,25 +41,29 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   AnalyzerState& state = outcome.state;
   StartUpState(state, settings.fftSize, settings.windowType);
   if (plot) plot->Reconfigure(state, settings.windowType);
-  ConsoleFileHost host(state, settings.windowType, settings.channel, reportLine, plot);
-  FileAnalysis analysis(state, host, std::move(clock));
+  ConsoleBatchListener listener(state, settings.windowType, settings.channel, reportLine, plot);
+  FileAnalysis analysis(state, listener,
+                        {.windowType = settings.windowType,
+                         .drawEverySlice = true,  // the picture must not depend on the speed
+                         .refuseFilesWithoutSamples = true,  // an empty average is no silence
+                         .clock = std::move(clock)});
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];
-    host.BeginFile(path);
     // Nothing cancels a batch here: a stereo file without a channel is skipped, not the rest.
     state.FileRunning = true;
     state.DroppedFileName = path;
-    const int rateSwitches = host.RateSwitches();
+    const int rateSwitches = listener.RateSwitches();
     analysis.StaticFileGet(path, k, count);
-    if (host.RateSwitches() != rateSwitches) {
+    if (listener.RateSwitches() != rateSwitches) {
       if (!outcome.source.files.empty()) reportLine(RestartLine(path, state.SampleRate));
       outcome.source.files.clear();
       outcome.incomplete.clear();
     }
-    const bool averaged = !host.FileRefused() && analysis.LastFile().slices > 0;
+    // A refused file has no slice in the average; a file cut short keeps those before the fault.
+    const bool averaged = analysis.LastFile().slices > 0;
     (averaged ? outcome.source.files : outcome.skipped).push_back(path);
-    if (averaged && host.FileFaulted()) outcome.incomplete.push_back(path);
+    if (averaged && analysis.LastFile().readFault) outcome.incomplete.push_back(path);
   }
   return outcome;
 }

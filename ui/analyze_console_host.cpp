@@ -53,35 +53,22 @@ std::string StereoWithoutChannelText() {
          "(left) or --channel 2 (right)";
 }
 
-ConsoleFileHost::ConsoleFileHost(AnalyzerState& state, std::string windowType, int channel,
-                                 std::function<void(const std::string&)> reportLine,
-                                 HeadlessWindowPlot* plot)
+ConsoleBatchListener::ConsoleBatchListener(AnalyzerState& state, std::string windowType,
+                                           int channel,
+                                           std::function<void(const std::string&)> reportLine,
+                                           HeadlessWindowPlot* plot)
     : m_state(state),
       m_windowType(std::move(windowType)),
       m_channel(channel),
       m_reportLine(std::move(reportLine)),
       m_plot(plot) {}
 
-void ConsoleFileHost::BeginFile(const std::string& path) {
-  m_path = path;
-  m_fileRefused = false;
-  m_fileFaulted = false;
+void ConsoleBatchListener::FileError(const std::string& path, const std::string& message) {
+  m_reportLine(ConsoleMessageLine(path, message));
 }
 
-void ConsoleFileHost::DrawFrame() {
-  if (m_plot) m_plot->DrawFrame(m_state);
-}
-
-void ConsoleFileHost::ShowAverageOnly() {
-  // The window's two check boxes, each of whose handlers draws a frame.
-  m_state.LongTermAvg = true;
-  DrawFrame();
-  m_state.FreeRun = false;
-  DrawFrame();
-}
-
-void ConsoleFileHost::SelectSampleRate(int rate) {
-  m_state.SampleRate = rate;
+void ConsoleBatchListener::RateSwitched(int sampleRate) {
+  m_state.SampleRate = sampleRate;
   if (m_plot)
     m_plot->Reconfigure(m_state, m_windowType);
   else
@@ -89,20 +76,11 @@ void ConsoleFileHost::SelectSampleRate(int rate) {
   ++m_rateSwitches;
 }
 
-void ConsoleFileHost::AskStereoChannel() {
-  m_state.Channel = static_cast<int16_t>(m_channel);
-  if (m_channel != 0) return;
-  m_fileRefused = true;
-  m_reportLine(ConsoleMessageLine(m_path, StereoWithoutChannelText()));
+int ConsoleBatchListener::AskChannel(const std::string& path) {
+  if (m_channel == 0) m_reportLine(ConsoleMessageLine(path, StereoWithoutChannelText()));
+  return m_channel;
 }
 
-void ConsoleFileHost::ShowReadFault(const std::string& text, const std::string& /*title*/) {
-  m_fileFaulted = true;
-  m_reportLine(ConsoleMessageLine(m_path, text));
-}
-
-void ConsoleFileHost::ShowWarning(const std::string& text, const std::string& /*title*/) {
-  // The title carries the path too; the line names it once, in front.
-  m_fileRefused = true;
-  m_reportLine(ConsoleMessageLine(m_path, text));
+void ConsoleBatchListener::FrameDue() {
+  if (m_plot) m_plot->DrawFrame(m_state);
 }

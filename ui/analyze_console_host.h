@@ -1,13 +1,12 @@
 #pragma once
-// The file analysis hosted by a terminal instead of the window: the window's messages become
-// lines on an error stream, the stereo question is answered by the --channel choice, and what
-// only a screen shows (gauge, captions, focus) is left out; frames are drawn only for a
-// picture. The state's selections stand in for the window's lists.
+// A file batch run from a terminal instead of the window: its messages become lines on an
+// error stream, the stereo question is answered by the --channel choice, and frames are drawn
+// only for a picture.
 #include <functional>
 #include <string>
 
 #include "analyzer_state.h"
-#include "file_analysis_host.h"
+#include "file_batch_listener.h"
 
 class HeadlessWindowPlot;
 
@@ -26,51 +25,29 @@ std::string ConsoleMessageLine(const std::string& path, const std::string& text)
 // The line for a stereo file when no channel was chosen.
 std::string StereoWithoutChannelText();
 
-class ConsoleFileHost : public FileAnalysisHost {
+class ConsoleBatchListener : public FileBatchListener {
  public:
   // channel: 1 or 2 for stereo files, 0 refuses them. reportLine gets each message line
   // without its newline, on the analysing thread. plot, when given, draws every frame and
   // rebuild the window would draw; without it nothing is drawn.
-  ConsoleFileHost(AnalyzerState& state, std::string windowType, int channel,
-                  std::function<void(const std::string&)> reportLine,
-                  HeadlessWindowPlot* plot = nullptr);
+  ConsoleBatchListener(AnalyzerState& state, std::string windowType, int channel,
+                       std::function<void(const std::string&)> reportLine,
+                       HeadlessWindowPlot* plot = nullptr);
 
-  // The path the following analysis reads, named in its message lines. Clears FileRefused.
-  void BeginFile(const std::string& path);
-  // Whether the current file was refused (a failed check, an unreadable file, stereo without a
-  // channel): nothing of it reached the average.
-  bool FileRefused() const { return m_fileRefused; }
-  // Whether the current file could not be read to its end: only its slices before the fault
-  // reached the average.
-  bool FileFaulted() const { return m_fileFaulted; }
   // How often a file switched the sample rate, which restarts the average.
   int RateSwitches() const { return m_rateSwitches; }
 
-  void DrawFrame() override;
-  // The picture is a function of the files and options alone, not of the machine's speed.
-  bool DrawsEverySlice() const override { return true; }
-  void ProcessPendingEvents() override {}
-  void Repaint() override {}
-  void SetProgressPercent(int) override {}
-  void SetGaugeVisible(bool) override {}
-  void SetSliceRateVisible(bool) override {}
-  void SetSliceRateText(const std::string&) override {}
-  char DecimalPoint() const override { return '.'; }
-  void SetFileCaption(const std::string&) override {}
-  void ShowAverageOnly() override;
-  bool IsStartEnabled() const override { return true; }
-  void SetStartEnabled(bool) override {}
-  void SetSelectionsEnabled(bool) override {}
-  std::string WindowTypeName() const override { return m_windowType; }
-  int SelectedSampleRate() const override { return m_state.SampleRate; }
-  void SelectSampleRate(int rate) override;
-  std::string AskFileName() override { return {}; }
-  void AskStereoChannel() override;
-  void ShowWarning(const std::string& text, const std::string& title) override;
-  void ShowReadFault(const std::string& text, const std::string& title) override;
-  // An empty average would pass for a measurement of silence.
-  bool RefusesFilesWithoutSamples() const override { return true; }
-  void FocusSlider() override {}
+  // The batch, its files and its progress show nowhere; what a file gave is in LastFile.
+  void BatchRunning(bool) override {}
+  void FileStarted(const std::string&) override {}
+  void Progress(int) override {}
+  // "path: " + the message on one line.
+  void FileError(const std::string& path, const std::string& message) override;
+  void RateSwitched(int sampleRate) override;
+  // The --channel choice; without one the file is refused with a line that names the option.
+  int AskChannel(const std::string& path) override;
+  void FrameDue() override;
+  void LetEventsRun() override {}
 
  private:
   AnalyzerState& m_state;
@@ -78,8 +55,5 @@ class ConsoleFileHost : public FileAnalysisHost {
   int m_channel;
   std::function<void(const std::string&)> m_reportLine;
   HeadlessWindowPlot* m_plot;
-  std::string m_path;
-  bool m_fileRefused = false;
-  bool m_fileFaulted = false;
   int m_rateSwitches = 0;
 };

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QFile>
 
 #include "base.h"
@@ -12,22 +13,22 @@ void Base::RunFileAnalysis(Command command) {
   const bool outer = m_fileBatchOnStack;
   m_fileBatchOnStack = true;
   BaseFileHost host(*this);
-  FileAnalysis analysis(State, host);
-  command(analysis);
+  FileAnalysis analysis(State, host, {.windowType = CmbWindowType->currentText().toStdString()});
+  command(analysis, host);
   m_fileBatchOnStack = outer;
 }
 
 void Base::OnCmdFileClick() {
   // A cancelled batch still winding down: the button reads "Cancel" and has nothing left to do.
   if (m_fileBatchOnStack && !State.FileRunning) return;
-  RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileCommand(); });
+  RunFileAnalysis([](FileAnalysis& analysis, BaseFileHost& host) { host.FileCommand(analysis); });
 }
 
 void Base::OnFileKey() {
   // The key is the button's Click: Cancel while a batch runs. A second analysis stays refused.
   if (State.FileRunning) return OnCmdFileClick();
-  if (m_fileBatchOnStack) return;
-  RunFileAnalysis([](FileAnalysis& analysis) { analysis.FileKey(); });
+  if (m_fileBatchOnStack || State.Running) return;
+  RunFileAnalysis([](FileAnalysis& analysis, BaseFileHost& host) { host.FileCommand(analysis); });
 }
 
 bool Base::AcceptsFileDrop() const {
@@ -64,5 +65,5 @@ void Base::OnFilesDropped(const QStringList& paths) {
   if (entries.empty()) return;
   LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
   FileSources.Start(entries);
-  RunFileAnalysis([&entries](FileAnalysis& analysis) { analysis.Drop(entries); });
+  RunFileAnalysis([&entries](FileAnalysis& analysis, BaseFileHost&) { analysis.Drop(entries); });
 }

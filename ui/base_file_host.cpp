@@ -6,74 +6,107 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <chrono>
 #include <thread>
 
 #include "base.h"
 #include "event_pump.h"
+#include "file_analysis.h"
+#include "file_checks.h"
 #include "file_dialog.h"
 #include "frm_channels.h"
 #include "gauge_widget.h"
 #include "message_boxes.h"
+#include "rate_timer.h"
 #include "slider_widget.h"
 
 namespace {
 
 const QString ChooserName = QStringLiteral("FrmChannels");
 
-}  // namespace
-
-void BaseFileHost::DrawFrame() { m_base.Plotter(); }
-
-void BaseFileHost::ProcessPendingEvents() { m_base.Events().ProcessPendingEvents(); }
-
-void BaseFileHost::Repaint() { m_base.repaint(); }
-
-void BaseFileHost::SetProgressPercent(int percent) { m_base.Gauge1->SetProgressPercent(percent); }
-
-void BaseFileHost::SetGaugeVisible(bool visible) { m_base.Gauge1->setVisible(visible); }
-
-void BaseFileHost::SetSliceRateVisible(bool visible) { m_base.Sps->setVisible(visible); }
-
-void BaseFileHost::SetSliceRateText(const std::string& text) {
-  m_base.Sps->setText(QString::fromStdString(text));
-}
-
-char BaseFileHost::DecimalPoint() const {
+char DecimalPoint() {
   const char point = QLocale().decimalPoint().at(0).toLatin1();
   return point != 0 ? point : '.';
 }
 
-void BaseFileHost::SetFileCaption(const std::string& caption) {
-  // "Cancel" is set before each file of a batch, which is where the next entry begins.
-  if (caption == "Cancel") m_base.FileSources.NextEntry(m_base.State.SliceCount);
-  m_base.CmdFile->setText(QString::fromStdString(caption));
+}  // namespace
+
+void BaseFileHost::FileCommand(FileAnalysis& analysis) {
+  // While a batch runs the command is Cancel; a dialog left without a file ends alike.
+  const std::string path = m_base.State.FileRunning ? std::string() : AskFileName();
+  if (path.empty()) {
+    analysis.Cancel();
+    ShowIdleCommand();
+    return;
+  }
+  analysis.AnalyseFile(path);
 }
 
-void BaseFileHost::ShowAverageOnly() {
-  m_base.ChkAvg->setChecked(true);
-  m_base.ChkFree->setChecked(false);
-}
-
-bool BaseFileHost::IsStartEnabled() const { return m_base.StartButton->isEnabled(); }
-
-void BaseFileHost::SetStartEnabled(bool enabled) { m_base.StartButton->setEnabled(enabled); }
-
-void BaseFileHost::SetSelectionsEnabled(bool enabled) {
+void BaseFileHost::BatchRunning(bool running) {
   for (QComboBox* list : {m_base.CmbWindowType, m_base.CmbWindowSize, m_base.CmbSampleRate})
-    list->setEnabled(enabled);
+    list->setEnabled(!running);
+  if (running) {
+    m_base.Sps->hide();
+    ShowTraceSwitches();
+    m_base.State.StartWasEnabled = m_base.StartButton->isEnabled();
+    m_base.Gauge1->show();
+    m_base.StartButton->setEnabled(false);
+    return;
+  }
+  m_base.Sps->setText(QString::fromStdString(SliceRateCaption(m_base.State, DecimalPoint())));
+  m_base.Sps->show();
+  m_base.StartButton->setEnabled(m_base.State.StartWasEnabled);
+  m_base.Gauge1->hide();
+  ShowIdleCommand();
 }
 
-std::string BaseFileHost::WindowTypeName() const {
-  return m_base.CmbWindowType->currentText().toStdString();
+void BaseFileHost::ShowTraceSwitches() {
+  bool changed = false;
+  for (auto [box, on] : {std::pair{m_base.ChkAvg, m_base.State.LongTermAvg},
+                         std::pair{m_base.ChkFree, m_base.State.FreeRun}}) {
+    if (box->isChecked() == on) continue;
+    const QSignalBlocker quiet(box);
+    box->setChecked(on);
+    changed = true;
+  }
+  if (!changed) return;
+  m_base.ApplyLongTermAvg();
+  m_base.ApplyFreeRun();
+  m_base.setFocus();
 }
 
-int BaseFileHost::SelectedSampleRate() const { return m_base.CmbSampleRate->currentText().toInt(); }
+void BaseFileHost::FileStarted(const std::string& /*path*/) {
+  m_base.FileSources.NextEntry(m_base.State.SliceCount);
+  m_base.CmdFile->setText(QStringLiteral("Cancel"));
+}
 
-void BaseFileHost::SelectSampleRate(int rate) {
-  m_base.CmbSampleRate->setCurrentText(QString::number(rate));
+void BaseFileHost::Progress(int percent) { m_base.Gauge1->SetProgressPercent(percent); }
+
+void BaseFileHost::FileError(const std::string& path, const std::string& message) {
+  m_base.Services().messages.Show(message, FileInputErrorTitle(path), MessageIcon::Exclamation);
+}
+
+void BaseFileHost::RateSwitched(int sampleRate) {
+  m_base.CmbSampleRate->setCurrentText(QString::number(sampleRate));
   m_base.FileSources.Restarted();
 }
+
+int BaseFileHost::AskChannel(const std::string& /*path*/) {
+  ChannelChooser().Ask();
+  int16_t& channel = m_base.State.Channel;
+  channel = 3;
+  for (;;) {
+    LetEventsRun();
+    if (channel < 3) return channel;
+    // The question waits for a person; a pause between passes keeps the wait off the CPU.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void BaseFileHost::FrameDue() { m_base.Plotter(); }
+
+void BaseFileHost::LetEventsRun() { m_base.Events().ProcessPendingEvents(); }
 
 std::string BaseFileHost::AskFileName() {
   const QString path = m_base.Services().fileDialog.AskOpen(&m_base);
@@ -85,23 +118,10 @@ std::string BaseFileHost::AskFileName() {
   return name;
 }
 
-void BaseFileHost::AskStereoChannel() {
-  ChannelChooser().Ask();
-  int16_t& channel = m_base.State.Channel;
-  channel = 3;
-  for (;;) {
-    ProcessPendingEvents();
-    if (channel < 3) return;
-    // The question waits for a person; a pause between passes keeps the wait off the CPU.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+void BaseFileHost::ShowIdleCommand() {
+  m_base.CmdFile->setText(QStringLiteral("File..."));
+  m_base.Slider->setFocus();
 }
-
-void BaseFileHost::ShowWarning(const std::string& text, const std::string& title) {
-  m_base.Services().messages.Show(text, title, MessageIcon::Exclamation);
-}
-
-void BaseFileHost::FocusSlider() { m_base.Slider->setFocus(); }
 
 FrmChannels& BaseFileHost::ChannelChooser() {
   auto* chooser = m_base.findChild<FrmChannels*>(ChooserName, Qt::FindDirectChildrenOnly);

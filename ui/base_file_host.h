@@ -1,40 +1,43 @@
 #pragma once
-// The file analysis hosted by the main window: the gauge, the slice-rate label, the File
-// button's caption, the selections and the stereo chooser, which is created on the first
-// stereo file and then kept, hidden, as a child of the window.
-#include "file_analysis_host.h"
+// The file analysis as the main window shows it: the File command, the gauge, the slice-rate
+// label, the File button's caption, the selections, the trace check boxes and the stereo
+// chooser, which is created on the first stereo file and then kept, hidden, as a child of the
+// window.
+#include "file_batch_listener.h"
 
 class Base;
+class FileAnalysis;
 class FrmChannels;
 
-class BaseFileHost : public FileAnalysisHost {
+class BaseFileHost : public FileBatchListener {
  public:
   explicit BaseFileHost(Base& base) : m_base(base) {}
 
-  void DrawFrame() override;
-  void ProcessPendingEvents() override;
-  void Repaint() override;
-  void SetProgressPercent(int percent) override;
-  void SetGaugeVisible(bool visible) override;
-  void SetSliceRateVisible(bool visible) override;
-  void SetSliceRateText(const std::string& text) override;
-  char DecimalPoint() const override;
-  void SetFileCaption(const std::string& caption) override;
-  void ShowAverageOnly() override;
-  bool IsStartEnabled() const override;
-  void SetStartEnabled(bool enabled) override;
-  void SetSelectionsEnabled(bool enabled) override;
-  std::string WindowTypeName() const override;
-  int SelectedSampleRate() const override;
-  void SelectSampleRate(int rate) override;
-  // The open-file dialog; a chosen file starts the window's FileSources.
-  std::string AskFileName() override;
+  // The Click of the File button: Cancel while a batch runs; otherwise the open-file dialog
+  // and a batch of the chosen file.
+  void FileCommand(FileAnalysis& analysis);
+
+  // The gauge in place of the slice rate, and Start and the selections disabled, for the
+  // batch; then the rate of the batch and the idle look again.
+  void BatchRunning(bool running) override;
+  // "Cancel" on the File button, where the next entry of the window's sources begins.
+  void FileStarted(const std::string& path) override;
+  void Progress(int percent) override;
+  // A warning box (exclamation icon, OK) that returns when the user has closed it.
+  void FileError(const std::string& path, const std::string& message) override;
+  // Selects the rate in its list, whose own handler rebuilds state, axes and plot.
+  void RateSwitched(int sampleRate) override;
   // Shows the chooser, then lets events run until it has answered.
-  void AskStereoChannel() override;
-  void ShowWarning(const std::string& text, const std::string& title) override;
-  void FocusSlider() override;
+  int AskChannel(const std::string& path) override;
+  void FrameDue() override;
+  void LetEventsRun() override;
 
  private:
+  // The open-file dialog; a chosen file starts the window's FileSources. Empty when none.
+  std::string AskFileName();
+  void ShowIdleCommand();
+  // The check boxes take the traces the analysis switched, as their own handlers would.
+  void ShowTraceSwitches();
   FrmChannels& ChannelChooser();
 
   Base& m_base;

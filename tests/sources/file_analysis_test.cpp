@@ -27,7 +27,7 @@ std::vector<int16_t> Sine(int count, int bin, double amplitude = 32767) {
 
 class FileAnalysisTest : public ::testing::Test {
  protected:
-  void SetUp() override { RecordingFileHost::Prepare(state, N, 22050, host.windowType); }
+  void SetUp() override { RecordingBatchListener::Prepare(state, N, 22050, listener.windowType); }
 
   std::string Wav(const std::string& name, std::span<const int16_t> samples,
                   const WavLayout& layout = {}) {
@@ -45,29 +45,25 @@ class FileAnalysisTest : public ::testing::Test {
     layout.sampleRate = rate;
     return Wav(name, samples, layout);
   }
-  // The File command with the dialog answering path.
-  void Open(const std::string& path) {
-    host.fileAnswers.push_back(path);
-    analysis.FileCommand();
-  }
+  // The File command once the dialog has answered path.
+  void Open(const std::string& path) { analysis.AnalyseFile(path); }
   void ExpectIdleAfterBatch() const {
     EXPECT_FALSE(state.FileRunning);
-    EXPECT_FALSE(host.gaugeVisible);
-    EXPECT_TRUE(host.sliceRateVisible);
-    EXPECT_TRUE(host.selectionsEnabled);
-    EXPECT_TRUE(host.startEnabled);
-    EXPECT_EQ(host.captions.back(), "File...");
-    EXPECT_EQ(host.progress.back(), 0);
+    EXPECT_FALSE(listener.running);
+    EXPECT_EQ(listener.batchesEnded, listener.batchesStarted);
+    EXPECT_EQ(listener.progress.back(), 0);
     EXPECT_EQ(state.AmpScale, LiveAmpScale(N));
-    EXPECT_TRUE(host.sliceRateText.ends_with(" slices/s")) << host.sliceRateText;
+    EXPECT_TRUE(state.LongTermAvg);
+    EXPECT_FALSE(state.FreeRun);
+    EXPECT_TRUE(listener.sliceRateText.ends_with(" slices/s")) << listener.sliceRateText;
   }
 
   TempDir dir;
   AnalyzerState state;
-  RecordingFileHost host{state};
+  RecordingBatchListener listener{state};
   std::chrono::nanoseconds clockStep = std::chrono::milliseconds(20);  // a frame every slice
   std::chrono::nanoseconds now{0};
-  FileAnalysis analysis{state, host, [this] { return now += clockStep; }};
+  FileAnalysis analysis{state, listener, {.clock = [this] { return now += clockStep; }}};
 };
 
 struct SliceCase {
@@ -81,11 +77,12 @@ class SliceLayout : public FileAnalysisTest, public ::testing::WithParamInterfac
 
 TEST_P(SliceLayout, FullSlicesThenTheRest) {
   Open(Wav("mono.wav", Ramp(GetParam().samples, -3000, 7)));
-  EXPECT_EQ(host.progress, GetParam().progress);
+  EXPECT_EQ(listener.progress, GetParam().progress);
   EXPECT_EQ(state.SliceCount, GetParam().sliceCount);
   EXPECT_EQ(state.WindowCoef.size(), static_cast<size_t>(N));
-  EXPECT_TRUE(host.warnings.empty());
-  EXPECT_EQ(host.captions, (std::vector<std::string>{"Cancel", "File..."}));
+  EXPECT_TRUE(listener.errors.empty());
+  EXPECT_EQ(listener.filesStarted, std::vector<std::string>{dir.File("mono.wav")});
+  EXPECT_EQ(listener.batchesStarted, 1);
   ExpectIdleAfterBatch();
 }
 
@@ -97,6 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SliceCase{"Empty", 0, {0, 0}, 1}),
     [](const auto& info) { return info.param.name; });
 
+TEST_F(FileAnalysisTest, BatchShowsTheAverageAloneWithAFrameForEachSwitch) {
+  state.FreeRun = true;  // the window's start-up traces: free run on, average off
+  const std::string path = Wav("one.wav", Ramp(N));
+  Open(path);
+  EXPECT_EQ(listener.switchFrameCounts, (std::vector<int>{1, 1}));
+  Open(path);  // already the average alone: nothing to switch
+  EXPECT_EQ(listener.switchFrameCounts.size(), 2u);
+  ExpectIdleAfterBatch();
+}
+
 TEST_F(FileAnalysisTest, ShortLastSliceHasAWindowOfItsOwnLength) {
   // Silence, then 100 samples of DC: only the last slice sees the DC. Under a 100-point
   // Hanning window its bin 0 sums 1000 x 50; under the first 100 points of the 1024-point
@@ -105,7 +112,7 @@ TEST_F(FileAnalysisTest, ShortLastSliceHasAWindowOfItsOwnLength) {
   samples.insert(samples.end(), 100, 1000);
   Open(Wav("dc-tail.wav", samples));
   EXPECT_NEAR(state.RealOut[0], 20 * std::log10(1000 * 50 * FileAmpScale(N)), 1e-3);
-  EXPECT_EQ(host.frameCounts, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(listener.frameCounts, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(FileAnalysisTest, StereoReadsTheChosenChannel) {
@@ -113,16 +120,16 @@ TEST_F(FileAnalysisTest, StereoReadsTheChosenChannel) {
   for (int i = 0; i < N + 10; ++i) frames.insert(frames.end(), {1000, static_cast<int16_t>(-i)});
   const std::string path = Stereo("stereo.wav", frames);
   for (const int16_t channel : {1, 2}) {
-    host.channelAnswers.push_back(channel);
+    listener.channelAnswers.push_back(channel);
     Open(path);
     for (int j = 0; j < 10; ++j)
       EXPECT_EQ(state.Samples[j], channel == 1 ? 1000 : -(N + j)) << "channel " << channel;
   }
-  EXPECT_EQ(host.stereoQuestions, 2);
+  EXPECT_EQ(listener.stereoQuestions, (std::vector<std::string>{path, path}));
 }
 
 TEST_F(FileAnalysisTest, MonoAfterStereoStartsAtItsFirstSample) {
-  host.channelAnswers.push_back(2);
+  listener.channelAnswers.push_back(2);
   analysis.Drop({Stereo("stereo.wav", Ramp(2 * N, 5000)), Wav("mono.wav", Ramp(10, 1))});
   EXPECT_EQ(std::vector<int16_t>(state.Samples.begin(), state.Samples.begin() + 10), Ramp(10, 1));
   EXPECT_EQ(state.SliceCount, 3);
@@ -131,10 +138,10 @@ TEST_F(FileAnalysisTest, MonoAfterStereoStartsAtItsFirstSample) {
 TEST_F(FileAnalysisTest, OtherOfferedRateSwitchesTheSelectionForGoodAtTheFileScale) {
   WavLayout layout;
   layout.sampleRate = 44100;
-  host.windowType = "Boxcar";
-  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  listener.windowType = "Boxcar";
+  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
   Open(Wav("sine-44100Hz.wav", Sine(N, 100), layout));
-  EXPECT_EQ(host.rateSwitches, std::vector<int>{44100});
+  EXPECT_EQ(listener.rateSwitches, std::vector<int>{44100});
   EXPECT_EQ(state.SampleRate, 44100);
   EXPECT_NEAR(state.RealOut[100], 0.0, 0.01);  // +20 dB under the live scale
   EXPECT_NEAR(state.AvgSpectrum[100], (state.RealOut[100] - 100.0) / 2, 1e-9);
@@ -163,13 +170,12 @@ TEST_P(RefusedFile, ShowsOneMessageAndChangesNothing) {
   state.AvgSpectrum.assign(state.AvgSpectrum.size(), -42.0);  // an average from earlier runs
   const std::string path = GetParam().make(dir);
   Open(path);
-  ASSERT_EQ(host.warnings,
-            (std::vector<Warning>{{GetParam().text, "Kestrava File Input Error:  " + path}}));
-  EXPECT_TRUE(host.rateSwitches.empty());
+  ASSERT_EQ(listener.errors, (std::vector<FileErrorReport>{{path, GetParam().text}}));
+  EXPECT_TRUE(listener.rateSwitches.empty());
   EXPECT_EQ(state.SampleRate, 22050);
   EXPECT_EQ(state.AvgSpectrum, std::vector<double>(N, -42.0));
   EXPECT_EQ(state.SliceCount, 1);
-  EXPECT_TRUE(host.frameCounts.empty());
+  EXPECT_TRUE(listener.frameCounts.empty());
   ExpectIdleAfterBatch();
 }
 
@@ -241,39 +247,41 @@ TEST_F(FileAnalysisTest, TwoDroppedFilesShareTheGaugeAndTheAverage) {
   const auto samples = Sine(4 * N, 37);
   const std::span<const int16_t> all(samples);
   analysis.Drop({Wav("a.wav", all.first(2 * N)), Wav("b.wav", all.last(2 * N))});
-  EXPECT_EQ(host.progress, (std::vector<int>{0, 25, 50, 75, 100, 0}));
+  EXPECT_EQ(listener.progress, (std::vector<int>{0, 25, 50, 75, 100, 0}));
   EXPECT_EQ(state.SliceCount, 5);
   const std::vector<double> batchAverage = state.AvgSpectrum;
 
   AnalyzerState single;
-  RecordingFileHost singleHost(single);
-  RecordingFileHost::Prepare(single, N, 22050, singleHost.windowType);
-  FileAnalysis(single, singleHost).Drop({Wav("ab.wav", all)});
+  RecordingBatchListener singleListener(single);
+  RecordingBatchListener::Prepare(single, N, 22050, singleListener.windowType);
+  FileAnalysis(single, singleListener, {}).Drop({Wav("ab.wav", all)});
   EXPECT_EQ(batchAverage, single.AvgSpectrum);
 }
 
 TEST_F(FileAnalysisTest, CancelInTheFirstOfThreeStillOpensAndTestsTheRest) {
-  host.onEvents = [&] {
-    if (host.eventPasses == 1) analysis.FileCommand();  // Cancel after the first slice
+  listener.onEvents = [&] {
+    if (listener.eventPasses == 1) analysis.Cancel();  // after the first slice
   };
-  analysis.Drop({Wav("long.wav", Ramp(3 * N)), Stereo("stereo.wav", Ramp(4 * N)),
-                 Wav("short.wav", Ramp(100))});
-  EXPECT_EQ(host.progress, (std::vector<int>{0, 11, 0}));
-  EXPECT_EQ(host.stereoQuestions, 1);
+  const std::vector<std::string> files = {
+      Wav("long.wav", Ramp(3 * N)), Stereo("stereo.wav", Ramp(4 * N)), Wav("short.wav", Ramp(100))};
+  analysis.Drop(files);
+  EXPECT_EQ(listener.progress, (std::vector<int>{0, 11, 0}));
+  EXPECT_EQ(listener.stereoQuestions, std::vector<std::string>{files[1]});
   // The first slice, and the last slice of the file with no full slice.
   EXPECT_EQ(state.SliceCount, 3);
-  EXPECT_EQ(host.captions,
-            (std::vector<std::string>{"Cancel", "File...", "Cancel", "Cancel", "File..."}));
+  EXPECT_EQ(listener.filesStarted, files);
+  EXPECT_EQ(listener.batchesEnded, 1);
   ExpectIdleAfterBatch();
 }
 
 TEST_F(FileAnalysisTest, StereoChooserCancelEndsTheFileUnread) {
-  host.channelAnswers.push_back(0);
+  listener.channelAnswers.push_back(0);
   Open(Stereo("stereo.wav", Ramp(4 * N)));
-  EXPECT_EQ(host.stereoQuestions, 1);
+  EXPECT_EQ(listener.stereoQuestions.size(), 1u);
+  EXPECT_EQ(state.Channel, 0);
   EXPECT_EQ(state.SliceCount, 1);
   EXPECT_EQ(state.AvgSpectrum, std::vector<double>(N, EmptyLevelDb));
-  EXPECT_TRUE(host.warnings.empty());
+  EXPECT_TRUE(listener.errors.empty());
   ExpectIdleAfterBatch();
 }
 
@@ -283,7 +291,7 @@ TEST_F(FileAnalysisTest, ChunksBeforeTheDataGiveTheCanonicalAverage) {
   const std::vector<double> canonical = state.AvgSpectrum;
   ASSERT_GT(canonical[81], -60.0);  // a real average, not the empty level
 
-  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
   WavLayout layout;
   layout.chunksBeforeData = {{"LIST", std::vector<uint8_t>(34, 'i')}};
   Open(Wav("list.wav", samples, layout));
@@ -294,33 +302,33 @@ TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
   WavLayout layout;
   layout.claimedDataBytes = 2 * (3 * N + 100);
   Open(Wav("truncated.wav", Ramp(2 * N + 50), layout));
-  EXPECT_TRUE(host.warnings.empty());
-  EXPECT_EQ(host.progress, (std::vector<int>{0, 50, 100, 0}));
+  EXPECT_TRUE(listener.errors.empty());
+  EXPECT_EQ(listener.progress, (std::vector<int>{0, 50, 100, 0}));
   EXPECT_EQ(state.SliceCount, 4);
 }
 
 TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSlicesBefore) {
   const auto samples = Sine(5 * N, 60, 9000);
   const std::string path = Wav("cut.wav", samples);
-  host.onEvents = [&] {
-    if (host.eventPasses == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
+  listener.onEvents = [&] {
+    if (listener.eventPasses == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
   };
   Open(path);
-  ASSERT_EQ(host.warnings,
-            (std::vector<Warning>{{"This file could not be read to its end\r\n\r\nThe data "
-                                   "ended after 2058 of the 5120 samples it held when it was "
-                                   "opened\r\n\r\nThe average keeps the 2 slices read "
-                                   "before the fault",
-                                   "Kestrava File Input Error:  " + path}}));
+  ASSERT_EQ(listener.errors,
+            (std::vector<FileErrorReport>{{path,
+                                           "This file could not be read to its end\r\n\r\nThe "
+                                           "data ended after 2058 of the 5120 samples it held "
+                                           "when it was opened\r\n\r\nThe average keeps the 2 "
+                                           "slices read before the fault"}}));
   EXPECT_EQ(analysis.LastFile().slices, 2);
   EXPECT_TRUE(analysis.LastFile().readFault);
   EXPECT_EQ(state.SliceCount, 3);
-  EXPECT_EQ(host.frameCounts.back(), 2);
+  EXPECT_EQ(listener.frameCounts.back(), 2);
   ExpectIdleAfterBatch();
   const std::vector<double> faulted = state.AvgSpectrum;
 
-  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
-  host.onEvents = {};
+  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+  listener.onEvents = {};
   Open(Wav("first-two.wav", std::span(samples).first(2 * N)));
   EXPECT_EQ(state.AvgSpectrum, faulted);
   EXPECT_FALSE(analysis.LastFile().readFault);
@@ -332,32 +340,22 @@ TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {
   const std::string file = Wav("one.wav", Ramp(N));
   analysis.Drop({folder, file, folder});
   EXPECT_EQ(state.DroppedFileName, file);
-  EXPECT_TRUE(host.warnings.empty());
+  EXPECT_EQ(listener.filesStarted, (std::vector<std::string>{folder, file, folder}));
+  EXPECT_TRUE(listener.errors.empty());
   EXPECT_EQ(state.SliceCount, 2);
-  EXPECT_EQ(host.progress, (std::vector<int>{0, 67, 0}));
+  EXPECT_EQ(listener.progress, (std::vector<int>{0, 67, 0}));
   ExpectIdleAfterBatch();
 }
 
-TEST_F(FileAnalysisTest, DropsAndTheFileKeyDoNothingWhileASourceRuns) {
+TEST_F(FileAnalysisTest, DropsDoNothingWhileASourceRuns) {
   const std::string file = Wav("one.wav", Ramp(N));
   for (const bool fileRunning : {true, false}) {
     state.FileRunning = fileRunning;
     state.Running = !fileRunning;
     analysis.Drop({file});
-    host.fileAnswers.push_back(file);
-    analysis.FileKey();
   }
-  EXPECT_TRUE(host.captions.empty());
-  EXPECT_TRUE(host.progress.empty());
-  EXPECT_EQ(host.fileAnswers.size(), 2u);
-}
-
-TEST_F(FileAnalysisTest, FileKeyWhenIdleAsksAndADialogCancelAnalysesNothing) {
-  analysis.FileKey();
-  EXPECT_FALSE(state.FileRunning);
-  EXPECT_EQ(host.captions, std::vector<std::string>{"File..."});
-  EXPECT_EQ(host.sliderFocus, 1);
-  EXPECT_TRUE(host.progress.empty());
+  EXPECT_TRUE(listener.filesStarted.empty());
+  EXPECT_TRUE(listener.progress.empty());
 }
 
 struct PacingCase {
@@ -372,7 +370,7 @@ class FramePacing : public FileAnalysisTest, public ::testing::WithParamInterfac
 TEST_P(FramePacing, DrawsAtMostEveryPeriodAndAlwaysTheNewestAtTheEnd) {
   clockStep = std::chrono::milliseconds(GetParam().clockStepMs);
   Open(Wav("mono.wav", Ramp(GetParam().samples)));
-  EXPECT_EQ(host.frameCounts, GetParam().frameCounts);
+  EXPECT_EQ(listener.frameCounts, GetParam().frameCounts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, FramePacing,
@@ -384,11 +382,11 @@ INSTANTIATE_TEST_SUITE_P(Clocks, FramePacing,
 
 TEST_F(FileAnalysisTest, CancelDrawsTheNewestSliceOnce) {
   clockStep = std::chrono::nanoseconds(0);
-  host.onEvents = [&] {
-    if (host.eventPasses == 3) analysis.FileCommand();
+  listener.onEvents = [&] {
+    if (listener.eventPasses == 3) analysis.Cancel();
   };
   Open(Wav("long.wav", Ramp(8 * N)));
-  EXPECT_EQ(host.frameCounts, (std::vector<int>{1, 3}));
+  EXPECT_EQ(listener.frameCounts, (std::vector<int>{1, 3}));
   EXPECT_EQ(state.SliceCount, 4);
 }
 
@@ -401,7 +399,7 @@ TEST_F(FileAnalysisTest, FileLevelsAreTheLiveLevelsTwentyDecibelsDown) {
   AnalyzeSlice(state, false);
   const std::vector<float> live(state.RealOut.begin(), state.RealOut.begin() + N / 2);
 
-  RecordingFileHost::Prepare(state, N, 22050, host.windowType);
+  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
   Open(Wav("sine.wav", samples));
   int compared = 0;
   for (int k = 0; k < N / 2; ++k) {

@@ -1,10 +1,11 @@
 #include "recording_file_host.h"
 
 #include "analyze_slice.h"
+#include "rate_timer.h"
 #include "window_functions.h"
 
-void RecordingFileHost::Prepare(AnalyzerState& state, int windowSize, int sampleRate,
-                                const std::string& windowType) {
+void RecordingBatchListener::Prepare(AnalyzerState& state, int windowSize, int sampleRate,
+                                     const std::string& windowType) {
   state.WindowSize = windowSize;
   state.SampleRate = sampleRate;
   AllocateBuffers(state);
@@ -12,22 +13,21 @@ void RecordingFileHost::Prepare(AnalyzerState& state, int windowSize, int sample
   state.AmpScale = LiveAmpScale(windowSize);
 }
 
-void RecordingFileHost::SelectSampleRate(int rate) {
-  rateSwitches.push_back(rate);
-  Prepare(m_state, m_state.WindowSize, rate, windowType);
+void RecordingBatchListener::BatchRunning(bool isRunning) {
+  running = isRunning;
+  ++(running ? batchesStarted : batchesEnded);
+  if (!running) sliceRateText = SliceRateCaption(m_state, '.');
 }
 
-std::string RecordingFileHost::AskFileName() {
-  if (fileAnswers.empty()) return {};
-  std::string path = fileAnswers.front();
-  fileAnswers.pop_front();
-  return path;
+void RecordingBatchListener::RateSwitched(int sampleRate) {
+  rateSwitches.push_back(sampleRate);
+  Prepare(m_state, m_state.WindowSize, sampleRate, windowType);
 }
 
-void RecordingFileHost::AskStereoChannel() {
-  ++stereoQuestions;
-  m_state.Channel = 1;
-  if (channelAnswers.empty()) return;
-  m_state.Channel = channelAnswers.front();
+int RecordingBatchListener::AskChannel(const std::string& path) {
+  stereoQuestions.push_back(path);
+  if (channelAnswers.empty()) return 1;
+  const int16_t channel = channelAnswers.front();
   channelAnswers.pop_front();
+  return channel;
 }

@@ -1,76 +1,61 @@
 #pragma once
-// A FileAnalysisHost that keeps what the window would show and lets a test script the user's
-// actions between two slices. Its rate selection rebuilds the state as the window's does.
+// A FileBatchListener that keeps what the batch told it and lets a test script the user's
+// answers and actions between two slices. Its rate switch rebuilds the state as the window's
+// rate selection does.
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "analyzer_state.h"
-#include "file_analysis_host.h"
+#include "file_batch_listener.h"
 
-struct Warning {
-  std::string text;
-  std::string title;
-  bool operator==(const Warning&) const = default;
+struct FileErrorReport {
+  std::string path;
+  std::string message;
+  bool operator==(const FileErrorReport&) const = default;
 };
 
-class RecordingFileHost : public FileAnalysisHost {
+class RecordingBatchListener : public FileBatchListener {
  public:
-  explicit RecordingFileHost(AnalyzerState& state) : m_state(state) {}
+  explicit RecordingBatchListener(AnalyzerState& state) : m_state(state) {}
 
   // The state the window starts with: N, rate, fresh buffers, the window and the live scale.
   static void Prepare(AnalyzerState& state, int windowSize, int sampleRate,
                       const std::string& windowType);
 
-  void DrawFrame() override { frameCounts.push_back(m_state.SliceCount); }
-  void ProcessPendingEvents() override {
+  void BatchRunning(bool running) override;
+  void FileStarted(const std::string& path) override { filesStarted.push_back(path); }
+  void Progress(int percent) override { progress.push_back(percent); }
+  void FileError(const std::string& path, const std::string& message) override {
+    errors.push_back({path, message});
+  }
+  void RateSwitched(int sampleRate) override;
+  int AskChannel(const std::string& path) override;
+  void FrameDue() override {
+    (running ? frameCounts : switchFrameCounts).push_back(m_state.SliceCount);
+  }
+  void LetEventsRun() override {
     ++eventPasses;
     if (onEvents) onEvents();
   }
-  void Repaint() override { ++repaints; }
-  void SetProgressPercent(int percent) override { progress.push_back(percent); }
-  void SetGaugeVisible(bool visible) override { gaugeVisible = visible; }
-  void SetSliceRateVisible(bool visible) override { sliceRateVisible = visible; }
-  void SetSliceRateText(const std::string& text) override { sliceRateText = text; }
-  char DecimalPoint() const override { return '.'; }
-  void SetFileCaption(const std::string& caption) override { captions.push_back(caption); }
-  void ShowAverageOnly() override {
-    m_state.LongTermAvg = true;
-    m_state.FreeRun = false;
-  }
-  bool IsStartEnabled() const override { return startEnabled; }
-  void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
-  void SetSelectionsEnabled(bool enabled) override { selectionsEnabled = enabled; }
-  std::string WindowTypeName() const override { return windowType; }
-  int SelectedSampleRate() const override { return m_state.SampleRate; }
-  void SelectSampleRate(int rate) override;
-  std::string AskFileName() override;
-  void AskStereoChannel() override;
-  void ShowWarning(const std::string& text, const std::string& title) override {
-    warnings.push_back({text, title});
-  }
-  void FocusSlider() override { ++sliderFocus; }
 
-  std::string windowType = "Hanning";
-  std::deque<std::string> fileAnswers;  // AskFileName answers, "" when exhausted
-  std::deque<int16_t> channelAnswers;   // AskStereoChannel answers, 1 when exhausted
-  std::function<void()> onEvents;       // the user's actions in each pass of the event loop
+  std::string windowType = "Hanning";  // of the rebuild after a rate switch
+  std::deque<int16_t> channelAnswers;  // AskChannel answers, 1 when exhausted
+  std::function<void()> onEvents;      // the user's actions in each pass of the event loop
 
-  std::vector<int> frameCounts;  // SliceCount as each frame was drawn
+  std::vector<int> frameCounts;        // SliceCount as each frame of a running batch was due
+  std::vector<int> switchFrameCounts;  // the same for the frames due before it ran
   std::vector<int> progress;
-  std::vector<std::string> captions;
-  std::vector<Warning> warnings;
+  std::vector<std::string> filesStarted;
+  std::vector<FileErrorReport> errors;
   std::vector<int> rateSwitches;
-  int stereoQuestions = 0;
+  std::vector<std::string> stereoQuestions;  // the paths asked about
   int eventPasses = 0;
-  int repaints = 0;
-  int sliderFocus = 0;
-  bool gaugeVisible = false;
-  bool sliceRateVisible = true;
-  bool startEnabled = true;
-  bool selectionsEnabled = true;
-  std::string sliceRateText;
+  int batchesStarted = 0;
+  int batchesEnded = 0;
+  bool running = false;
+  std::string sliceRateText;  // as the window words it at the batch end
 
  private:
   AnalyzerState& m_state;

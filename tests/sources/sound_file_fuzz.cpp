@@ -58,10 +58,10 @@ void ReadEveryChannel(const std::string& path) {
 
 void AnalyseAsBatch(const std::string& path, std::span<const uint8_t> bytes) {
   AnalyzerState state;
-  RecordingFileHost host(state);
-  RecordingFileHost::Prepare(state, FuzzWindowSize, 22050, host.windowType);
-  host.channelAnswers.push_back(bytes.size() % 2 == 0 ? 2 : 1);
-  FileAnalysis analysis(state, host, [] { return std::chrono::nanoseconds(0); });
+  RecordingBatchListener listener(state);
+  RecordingBatchListener::Prepare(state, FuzzWindowSize, 22050, listener.windowType);
+  listener.channelAnswers.push_back(bytes.size() % 2 == 0 ? 2 : 1);
+  FileAnalysis analysis(state, listener, {.clock = [] { return std::chrono::nanoseconds(0); }});
   state.FileRunning = true;
   analysis.StaticFileGet(path, 1, 1);
   if (state.FileRunning || state.WindowCoef.size() != FuzzWindowSize) std::abort();

@@ -30,6 +30,7 @@
 #include "fake_platform.h"
 #include "frm_channels.h"
 #include "gauge_widget.h"
+#include "slider_widget.h"
 #include "surface_view.h"
 
 namespace file_window_test {
@@ -176,6 +177,31 @@ TEST_F(FileWindowTest, CancelButtonAndFileKeyStopTheBatchAlikeAndTheKeyThenAsksF
   pressW();  // idle: the key asks for a file
   EXPECT_TRUE(window.fileDialog.answers.empty());
   EXPECT_EQ(base.State.SliceCount, 2);
+}
+
+TEST_F(FileWindowTest, AFileDialogCancelledByButtonOrKeyAnalysesNothing) {
+  base.State.SliceCount = 7;  // from an earlier run
+  struct Command {
+    std::function<void()> give;
+    QWidget* focus;  // the key's preview moves the focus on to the plot afterwards
+  };
+  const Command commands[] = {{[this] { base.CmdFile->click(); }, base.Slider},
+                              {[this] {
+                                 QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+                                 QApplication::sendEvent(&base, &w);
+                               },
+                               base.AxisLabelView}};
+  for (const auto& command : commands) {
+    base.setFocus();
+    command.give();  // the dialog has no answer
+    EXPECT_FALSE(base.State.FileRunning);
+    EXPECT_EQ(base.CmdFile->text(), "File...");
+    EXPECT_EQ(base.focusWidget(), command.focus);
+    EXPECT_FALSE(base.Gauge1->isVisible());
+    EXPECT_TRUE(base.StartButton->isEnabled());
+    EXPECT_EQ(base.State.SliceCount, 7);
+  }
+  EXPECT_EQ(window.fileDialog.asked, 2);
 }
 
 TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
