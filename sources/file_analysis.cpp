@@ -9,7 +9,7 @@
 #include "analyze_slice.h"
 #include "file_checks.h"
 #include "rate_timer.h"
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 #include "window_functions.h"
 
 namespace {
@@ -85,7 +85,7 @@ void FileAnalysis::RunBatchEntry(const std::string* path, int fileN, int fileCou
     StartRateTimer(m_state);
   }
   m_lastFile = {};
-  SndfileWavReader reader;
+  SndfileReader reader;
   const bool opened = path != nullptr && reader.Open(*path);
   if (fileN == 1) BeginBatch();
   if (path != nullptr && AcceptFile(reader, opened, *path)) {
@@ -120,7 +120,7 @@ void FileAnalysis::EndBatch() {
   m_host.FocusSlider();
 }
 
-bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
+bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened,
                               const std::string& path) {
   const SoundFileFormat& format = reader.Format();
   // A header that the checks refuse speaks first, also when the decoder refused the file.
@@ -156,7 +156,7 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
   return true;
 }
 
-void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN,
+void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN,
                                  int fileCount) {
   const int n = m_state.WindowSize;
   const SoundFileFormat& format = reader.Format();
@@ -195,7 +195,7 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& pa
   DrawNewestFrame();
 }
 
-void FileAnalysis::ReportReadFault(const SndfileWavReader& reader, const std::string& path) {
+void FileAnalysis::ReportReadFault(const SndfileReader& reader, const std::string& path) {
   // The slice under way is incomplete and left out; the ones before it stay in the average.
   DrawNewestFrame();
   m_lastFile.readFault = true;
@@ -203,7 +203,7 @@ void FileAnalysis::ReportReadFault(const SndfileWavReader& reader, const std::st
                        FileInputErrorTitle(path));
 }
 
-int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) {
+int FileAnalysis::ReadSamples(SndfileReader& reader, int channel, int count) {
   return reader.ReadChannel(channel, std::span(m_state.Samples).first(count));
 }
 

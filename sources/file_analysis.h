@@ -12,7 +12,7 @@
 #include "analyzer_state.h"
 #include "file_analysis_host.h"
 
-class SndfileWavReader;
+class SndfileReader;
 
 class FileAnalysis {
  public:
@@ -51,11 +51,11 @@ class FileAnalysis {
   void BeginBatch();
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
-  bool AcceptFile(const SndfileWavReader& reader, bool opened, const std::string& path);
-  void AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN, int fileCount);
-  void ReportReadFault(const SndfileWavReader& reader, const std::string& path);
+  bool AcceptFile(const SndfileReader& reader, bool opened, const std::string& path);
+  void AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
+  void ReportReadFault(const SndfileReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
-  int ReadSamples(SndfileWavReader& reader, int channel, int count);
+  int ReadSamples(SndfileReader& reader, int channel, int count);
   void AnalyseLastSlice(int count);
   void DrawWhenDue();
   void DrawNewestFrame();

@@ -1,4 +1,4 @@
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -92,9 +92,9 @@ std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
 
 }  // namespace
 
-SndfileWavReader::~SndfileWavReader() { Close(); }
+SndfileReader::~SndfileReader() { Close(); }
 
-bool SndfileWavReader::Open(const std::string& path) {
+bool SndfileReader::Open(const std::string& path) {
   Close();
   m_error = SoundFileError::None;
   m_errorReason.clear();
@@ -129,7 +129,7 @@ bool SndfileWavReader::Open(const std::string& path) {
   return true;
 }
 
-int SndfileWavReader::OpenReadable(const std::string& path) {
+int SndfileReader::OpenReadable(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return Refuse(std::strerror(errno));
   if (auto refusal = KindRefusal(info.st_mode); !refusal.empty()) return Refuse(refusal);
@@ -147,13 +147,13 @@ int SndfileWavReader::OpenReadable(const std::string& path) {
   return Refuse(refusal);
 }
 
-int SndfileWavReader::Refuse(const std::string& reason) {
+int SndfileReader::Refuse(const std::string& reason) {
   m_error = SoundFileError::CannotOpen;
   m_errorReason = reason;
   return -1;
 }
 
-void SndfileWavReader::Close() {
+void SndfileReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
   m_format = SoundFileFormat{};
@@ -162,7 +162,7 @@ void SndfileWavReader::Close() {
   m_framesRead = 0;
 }
 
-int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
+int SndfileReader::ReadChannel(int channel, std::span<int16_t> out) {
   const int channels = m_channelsStored;
   if (m_file == nullptr || channel < 1 || channel > channels || out.empty()) return 0;
   const auto frames = static_cast<sf_count_t>(out.size());
@@ -178,7 +178,7 @@ int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
   return got;
 }
 
-void SndfileWavReader::CheckRead(int wanted, int got) {
+void SndfileReader::CheckRead(int wanted, int got) {
   m_framesRead += got;
   if (m_error == SoundFileError::ReadFailed) return;
   // libsndfile returns a short count for an error and for the end of the data alike.

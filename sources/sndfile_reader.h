@@ -27,12 +27,12 @@ enum class SoundFileError {
   ReadFailed,    // a read failed, or the data ended before the frames found at the open
 };
 
-class SndfileWavReader {
+class SndfileReader {
  public:
-  SndfileWavReader() = default;
-  ~SndfileWavReader();
-  SndfileWavReader(const SndfileWavReader&) = delete;
-  SndfileWavReader& operator=(const SndfileWavReader&) = delete;
+  SndfileReader() = default;
+  ~SndfileReader();
+  SndfileReader(const SndfileReader&) = delete;
+  SndfileReader& operator=(const SndfileReader&) = delete;
 
   // Opens the file for reading from its first frame, closing any file open before. Only regular
   // files and block devices are opened (a pipe, terminal or socket is refused without waiting).
