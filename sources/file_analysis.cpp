@@ -120,8 +120,7 @@ void FileAnalysis::EndBatch() {
   m_host.FocusSlider();
 }
 
-bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened,
-                              const std::string& path) {
+bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened, const std::string& path) {
   const SoundFileFormat& format = reader.Format();
   // A header that the checks refuse speaks first, also when the decoder refused the file.
   const bool checkable = opened || reader.HasDeclaredFormat();
@@ -136,7 +135,7 @@ bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened,
                        FileInputErrorTitle(path));
     return false;
   }
-  if (format.frames == 0 && m_host.RefusesFilesWithoutSamples()) {
+  if (format.framesKnown && format.frames == 0 && m_host.RefusesFilesWithoutSamples()) {
     m_host.ShowWarning(NoSamplesMessage(), FileInputErrorTitle(path));
     return false;
   }
@@ -162,6 +161,10 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
   const SoundFileFormat& format = reader.Format();
   // A mono file starts at its first sample whatever an earlier stereo file left in Channel.
   const int channel = format.channels == 2 && m_state.Channel == 2 ? 2 : 1;
+  if (!format.framesKnown) {
+    AnalyseStreamSlices(reader, path, channel);
+    return;
+  }
   const int64_t wholeSlices = format.frames / n;
   const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
   const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
@@ -177,12 +180,7 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
       ReportReadFault(reader, path);
       return;
     }
-    for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
-    TransformWindowedSlice(m_state, true);
-    DrawWhenDue();
-    ++m_state.SliceCount;
-    ++m_lastFile.slices;
-    m_host.ProcessPendingEvents();
+    AnalyseFullSlice();
   }
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
@@ -193,6 +191,37 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
     AnalyseLastSlice(got);
   }
   DrawNewestFrame();
+}
+
+void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string& path,
+                                       int channel) {
+  // The same slices as for a file of that length, without progress: the end shows only as a
+  // slice that comes short, which is then the last slice.
+  const int n = m_state.WindowSize;
+  m_host.Repaint();
+  while (m_state.FileRunning) {
+    const int got = ReadSamples(reader, channel, n);
+    if (reader.Error() == SoundFileError::ReadFailed) {
+      ReportReadFault(reader, path);
+      return;
+    }
+    if (got < n) {
+      if (got >= 1) AnalyseLastSlice(got);
+      break;
+    }
+    AnalyseFullSlice();
+  }
+  DrawNewestFrame();
+}
+
+void FileAnalysis::AnalyseFullSlice() {
+  const int n = m_state.WindowSize;
+  for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
+  TransformWindowedSlice(m_state, true);
+  DrawWhenDue();
+  ++m_state.SliceCount;
+  ++m_lastFile.slices;
+  m_host.ProcessPendingEvents();
 }
 
 void FileAnalysis::ReportReadFault(const SndfileReader& reader, const std::string& path) {

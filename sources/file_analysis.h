@@ -53,9 +53,13 @@ class FileAnalysis {
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
   bool AcceptFile(const SndfileReader& reader, bool opened, const std::string& path);
   void AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
+  // A stream's slices as they arrive, its length unknown until it ends.
+  void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
   void ReportReadFault(const SndfileReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileReader& reader, int channel, int count);
+  // Samples holds N new samples: window, transform, frame, count, events.
+  void AnalyseFullSlice();
   void AnalyseLastSlice(int count);
   void DrawWhenDue();
   void DrawNewestFrame();
