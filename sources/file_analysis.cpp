@@ -10,7 +10,7 @@
 #include "analyze_slice.h"
 #include "file_checks.h"
 #include "rate_timer.h"
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 #include "window_functions.h"
 
 namespace {
@@ -71,7 +71,7 @@ void FileAnalysis::RunBatchEntry(const std::string& path, bool isFolder, int fil
     StartRateTimer(m_state);
   }
   m_lastFile = {};
-  SndfileWavReader reader;
+  SndfileReader reader;
   const bool opened = !isFolder && reader.Open(path);
   if (fileN == 1) BeginBatch();
   if (!isFolder && AcceptFile(reader, opened, path)) AnalyseSlices(reader, path, fileN, fileCount);
@@ -106,8 +106,7 @@ void FileAnalysis::EndBatch() {
   m_listener.BatchRunning(false);
 }
 
-bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
-                              const std::string& path) {
+bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened, const std::string& path) {
   const SoundFileFormat& format = reader.Format();
   // A header that the checks refuse speaks first, also when the decoder refused the file.
   const bool checkable = opened || reader.HasDeclaredFormat();
@@ -122,7 +121,7 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
     m_listener.FileError(path, OpenFailureMessage(reader.Error(), reader.ErrorReason()));
     return false;
   }
-  if (format.frames == 0 && m_settings.refuseFilesWithoutSamples) {
+  if (format.framesKnown && format.frames == 0 && m_settings.refuseFilesWithoutSamples) {
     m_listener.FileError(path, NoSamplesMessage());
     return false;
   }
@@ -142,12 +141,16 @@ bool FileAnalysis::AcceptFile(const SndfileWavReader& reader, bool opened,
   return true;
 }
 
-void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN,
+void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN,
                                  int fileCount) {
   const int n = m_state.WindowSize;
   const SoundFileFormat& format = reader.Format();
   // A mono file starts at its first sample whatever an earlier stereo file left in Channel.
   const int channel = format.channels == 2 && m_state.Channel == 2 ? 2 : 1;
+  if (!format.framesKnown) {
+    AnalyseStreamSlices(reader, path, channel);
+    return;
+  }
   const int64_t wholeSlices = format.frames / n;
   const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
   const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
@@ -162,12 +165,7 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& pa
       ReportReadFault(reader, path);
       return;
     }
-    for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
-    TransformWindowedSlice(m_state, true);
-    DrawWhenDue();
-    ++m_state.SliceCount;
-    ++m_lastFile.slices;
-    m_listener.LetEventsRun();
+    AnalyseFullSlice();
   }
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
@@ -180,14 +178,44 @@ void FileAnalysis::AnalyseSlices(SndfileWavReader& reader, const std::string& pa
   DrawNewestFrame();
 }
 
-void FileAnalysis::ReportReadFault(const SndfileWavReader& reader, const std::string& path) {
+void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string& path,
+                                       int channel) {
+  // The same slices as for a file of that length, without progress: the end shows only as a
+  // slice that comes short, which is then the last slice.
+  const int n = m_state.WindowSize;
+  while (m_state.FileRunning) {
+    const int got = ReadSamples(reader, channel, n);
+    if (reader.Error() == SoundFileError::ReadFailed) {
+      ReportReadFault(reader, path);
+      return;
+    }
+    if (got < n) {
+      if (got >= 1) AnalyseLastSlice(got);
+      break;
+    }
+    AnalyseFullSlice();
+  }
+  DrawNewestFrame();
+}
+
+void FileAnalysis::AnalyseFullSlice() {
+  const int n = m_state.WindowSize;
+  for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
+  TransformWindowedSlice(m_state, true);
+  DrawWhenDue();
+  ++m_state.SliceCount;
+  ++m_lastFile.slices;
+  m_listener.LetEventsRun();
+}
+
+void FileAnalysis::ReportReadFault(const SndfileReader& reader, const std::string& path) {
   // The slice under way is incomplete and left out; the ones before it stay in the average.
   DrawNewestFrame();
   m_lastFile.readFault = true;
   m_listener.FileError(path, ReadFaultMessage(reader.ErrorReason(), m_lastFile.slices));
 }
 
-int FileAnalysis::ReadSamples(SndfileWavReader& reader, int channel, int count) {
+int FileAnalysis::ReadSamples(SndfileReader& reader, int channel, int count) {
   return reader.ReadChannel(channel, std::span(m_state.Samples).first(count));
 }
 

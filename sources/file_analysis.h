@@ -12,7 +12,7 @@
 #include "analyzer_state.h"
 #include "file_batch_listener.h"
 
-class SndfileWavReader;
+class SndfileReader;
 
 class FileAnalysis {
  public:
@@ -61,11 +61,15 @@ class FileAnalysis {
   void BeginBatch();
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
-  bool AcceptFile(const SndfileWavReader& reader, bool opened, const std::string& path);
-  void AnalyseSlices(SndfileWavReader& reader, const std::string& path, int fileN, int fileCount);
-  void ReportReadFault(const SndfileWavReader& reader, const std::string& path);
+  bool AcceptFile(const SndfileReader& reader, bool opened, const std::string& path);
+  void AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
+  // A stream's slices as they arrive, its length unknown until it ends.
+  void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
+  void ReportReadFault(const SndfileReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
-  int ReadSamples(SndfileWavReader& reader, int channel, int count);
+  int ReadSamples(SndfileReader& reader, int channel, int count);
+  // Samples holds N new samples: window, transform, frame, count, events.
+  void AnalyseFullSlice();
   void AnalyseLastSlice(int count);
   // Average trace on, free-run trace off; a frame is due after each switch that changes.
   void ShowAverageOnly();

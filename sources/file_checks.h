@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 
 // What the analysis does with a file after the checks.
 enum class FileVerdict {

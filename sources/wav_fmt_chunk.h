@@ -21,3 +21,16 @@ using ReadAt = std::function<size_t(uint64_t offset, std::span<uint8_t> buffer)>
 // searched among the chunks from byte 12 on; nothing for other files or when no complete
 // 16-byte fmt chunk is found among the first chunks.
 std::optional<DeclaredWavFormat> ReadWavFmtChunk(const ReadAt& read);
+
+// What a stream that cannot seek back needs: the fmt chunk and where the samples begin.
+struct WavStreamHeader {
+  std::optional<DeclaredWavFormat> format;  // the fmt chunk, when one came before the data
+  uint16_t formatTag = 0;                   // of an extensible fmt chunk, its subformat's tag
+  bool bigEndian = false;                   // RIFX
+  std::optional<uint64_t> dataOffset;       // the first byte of the data chunk's samples
+  uint32_t dataSize = 0;                    // as declared; a streaming writer puts 0 or ~0 there
+};
+
+// Walks the chunks up to the data chunk. Each read starts at or after the start of the one
+// before, so that read may drop the bytes before its offset.
+WavStreamHeader ReadWavStreamHeader(const ReadAt& read);

@@ -3,15 +3,18 @@
 #include <filesystem>
 
 #include "analyze_console_host.h"
+#include "analyze_options.h"
 #include "analyze_picture.h"
 #include "capture_data.h"
 #include "file_analysis.h"
+#include "file_checks.h"
+#include "sndfile_reader.h"
 
 namespace {
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_directory(path, error);
+  return path != StandardInputPath && std::filesystem::is_directory(path, error);
 }
 
 // Not a message of the window, which restarts silently: without it a CSV naming only the later
@@ -50,18 +53,24 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];
+    const std::string name = InputDisplayName(path);
     // Nothing cancels a batch here: a stereo file without a channel is skipped, not the rest.
     state.FileRunning = true;
     state.DroppedFileName = path;
     const int rateSwitches = listener.RateSwitches();
+    const int refusals = listener.Refusals();
     analysis.StaticFileGet(path, k, count);
     if (listener.RateSwitches() != rateSwitches) {
-      if (!outcome.source.files.empty()) reportLine(RestartLine(path, state.SampleRate));
+      if (!outcome.source.files.empty()) reportLine(RestartLine(name, state.SampleRate));
       outcome.source.files.clear();
       outcome.incomplete.clear();
     }
     // A refused file has no slice in the average; a file cut short keeps those before the fault.
     const bool averaged = analysis.LastFile().slices > 0;
+    // A file's length is known at its opening, where an empty file is refused; a stream's
+    // emptiness shows only at its end.
+    if (!averaged && listener.Refusals() == refusals)
+      reportLine(ConsoleMessageLine(name, NoSamplesMessage()));
     (averaged ? outcome.source.files : outcome.skipped).push_back(path);
     if (averaged && analysis.LastFile().readFault) outcome.incomplete.push_back(path);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "analyze_options.h"
 #include "analyze_picture.h"
 #include "analyze_slice.h"
 #include "window_functions.h"
@@ -64,7 +65,8 @@ ConsoleBatchListener::ConsoleBatchListener(AnalyzerState& state, std::string win
       m_plot(plot) {}
 
 void ConsoleBatchListener::FileError(const std::string& path, const std::string& message) {
-  m_reportLine(ConsoleMessageLine(path, message));
+  m_reportLine(ConsoleMessageLine(InputDisplayName(path), message));
+  ++m_refusals;
 }
 
 void ConsoleBatchListener::RateSwitched(int sampleRate) {
@@ -77,7 +79,10 @@ void ConsoleBatchListener::RateSwitched(int sampleRate) {
 }
 
 int ConsoleBatchListener::AskChannel(const std::string& path) {
-  if (m_channel == 0) m_reportLine(ConsoleMessageLine(path, StereoWithoutChannelText()));
+  if (m_channel == 0) {
+    m_reportLine(ConsoleMessageLine(InputDisplayName(path), StereoWithoutChannelText()));
+    ++m_refusals;
+  }
   return m_channel;
 }
 

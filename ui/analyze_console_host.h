@@ -36,6 +36,8 @@ class ConsoleBatchListener : public FileBatchListener {
 
   // How often a file switched the sample rate, which restarts the average.
   int RateSwitches() const { return m_rateSwitches; }
+  // How many files were refused or faulted, a stereo file without a channel among them.
+  int Refusals() const { return m_refusals; }
 
   // The batch, its files and its progress show nowhere; what a file gave is in LastFile.
   void BatchRunning(bool) override {}
@@ -56,4 +58,5 @@ class ConsoleBatchListener : public FileBatchListener {
   std::function<void(const std::string&)> m_reportLine;
   HeadlessWindowPlot* m_plot;
   int m_rateSwitches = 0;
+  int m_refusals = 0;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "sndfile_reader.h"
 #include "window_functions.h"
 
 namespace {
@@ -85,6 +86,9 @@ bool TakesValue(std::string_view name) {
 
 std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
   if (options.files.empty()) return "no input files (try --help)";
+  // A stream is read once: a second '-' would find it at its end.
+  if (std::ranges::count(options.files, std::string(StandardInputPath)) > 1)
+    return "standard input (-) can be read only once";
   if (options.jobs > 0) {
     if (options.csvPath.empty())
       return "--jobs writes one CSV per file and needs a folder: --csv DIR";
@@ -102,6 +106,10 @@ std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
 }  // namespace
 
 std::span<const int> AnalyzeFftSizes() { return FftSizes; }
+
+std::string InputDisplayName(const std::string& path) {
+  return path == StandardInputPath ? "standard input" : path;
+}
 
 AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args) {
   bool versionAsked = false;
@@ -172,6 +180,14 @@ Options:
   -h, --help       show this text
   --version        show the program's name and version
   --               end of options; later arguments are files even if they begin with '-'
+
+FILE '-' is standard input, read once and at most once (a file named '-' is ./-): a WAV stream
+from a pipe, e.g. sox in.flac -t wav - | kestrava-analyze -, or a file redirected with '<'. A
+stream's length need not be known: its slices are taken as they arrive, until the data size
+its header declares or, when that is 0 or 0xFFFFFFFF, the end of the stream; a stream that ends
+early simply ends there, with its last shorter slice. It must be 16-bit linear PCM and passes
+the checks of a file; messages name it "standard input", the CSV's source line "file -". With
+--jobs it is one job, whose CSV is DIR/stdin.csv. A terminal is not read.
 
 A file that cannot be read or fails a check is reported on standard error, one line with its
 path and the window's message, and skipped; the rest of the batch still runs.

@@ -4,6 +4,7 @@
 //                    [--jobs K] FILE...
 // Values follow their option as the next argument or after '=' (--fft=2048); "--" ends the
 // options, so that a file name may begin with '-'. A repeated option keeps its last value.
+// The file "-" is standard input (a file named "-" is "./-"); it may be given once.
 #include <span>
 #include <string>
 #include <variant>
@@ -33,6 +34,9 @@ using AnalyzeArguments =
 // args excludes the program name. --help (or -h) anywhere wins over every other argument,
 // then --version.
 AnalyzeArguments ParseAnalyzeArguments(std::span<const std::string> args);
+
+// The name messages give an input: "standard input" for "-", otherwise the path as given.
+std::string InputDisplayName(const std::string& path);
 
 // The full --help text, ending in a newline.
 std::string AnalyzeHelpText();

@@ -1,10 +1,13 @@
 #include "analyze_outputs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "analyze_jobs.h"
+#include "sndfile_reader.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
   return FileIdentity{info.st_dev, info.st_ino, name.filename().string()};
 }
 
+// Standard input is the file it was redirected from, if any; "-" names no file in the folder.
+std::optional<FileIdentity> InputIdentityOf(const std::string& input) {
+  if (input != StandardInputPath) return IdentityOf(input);
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, {}};
+}
+
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
   return a && b && *a == *b;
 }
@@ -32,12 +43,14 @@ std::optional<std::string> InputUnder(const std::string& output,
                                       const std::vector<std::string>& inputs) {
   const auto identity = IdentityOf(output);
   for (const auto& input : inputs)
-    if (SameFile(identity, IdentityOf(input))) return input;
+    if (SameFile(identity, InputIdentityOf(input))) return input;
   return std::nullopt;
 }
 
 std::string ReplacesInput(const std::string& what, const std::string& input) {
-  return what + " is the input file " + input + ": an output never replaces an input";
+  const std::string named =
+      input == StandardInputPath ? "the file on standard input" : "the input file " + input;
+  return what + " is " + named + ": an output never replaces an input";
 }
 
 std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
@@ -49,7 +62,8 @@ std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
   const std::vector<std::string> csvPaths = JobsCsvPaths(options);
   for (size_t i = 0; i < csvPaths.size(); ++i)
     if (auto input = InputUnder(csvPaths[i], options.files))
-      return ReplacesInput("the CSV of " + options.files[i] + ", " + csvPaths[i], *input);
+      return ReplacesInput("the CSV of " + InputDisplayName(options.files[i]) + ", " + csvPaths[i],
+                           *input);
   return std::nullopt;
 }
 
@@ -58,7 +72,10 @@ std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
 std::vector<std::string> JobsCsvPaths(const AnalyzeOptions& options) {
   std::string folder = options.csvPath;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  return PerFileCsvPaths(folder, options.files);
+  // Standard input has no name of its own to give its CSV.
+  std::vector<std::string> named = options.files;
+  std::ranges::replace(named, std::string(StandardInputPath), std::string(StandardInputCsvStem));
+  return PerFileCsvPaths(folder, named);
 }
 
 std::optional<std::string> CheckOutputs(const AnalyzeOptions& options) {

@@ -8,6 +8,10 @@
 
 #include "analyze_options.h"
 
+// The name standard input's CSV takes under --jobs: DIR/stdin.csv (stdin_2.csv beside a
+// file stdin.wav).
+inline constexpr const char* StandardInputCsvStem = "stdin";
+
 // The per-file CSV paths of --jobs: options.csvPath is a folder whatever its spelling.
 std::vector<std::string> JobsCsvPaths(const AnalyzeOptions& options);
 

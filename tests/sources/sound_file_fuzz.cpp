@@ -11,7 +11,7 @@
 
 #include "file_analysis.h"
 #include "recording_file_host.h"
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 #include "wav_fixtures.h"
 
 namespace {
@@ -38,7 +38,7 @@ class MemoryFile {
 };
 
 void ReadEveryChannel(const std::string& path) {
-  SndfileWavReader reader;
+  SndfileReader reader;
   if (!reader.Open(path)) {
     if (reader.Error() == SoundFileError::None || reader.ErrorReason().empty()) std::abort();
     return;

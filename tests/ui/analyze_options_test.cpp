@@ -138,13 +138,15 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
       {{"--csv", "d/", "a.wav"},
        "--csv d/ names a folder; one batch needs a file name (or --jobs K for one CSV per file)"},
       {{"--png", "d/", "a.wav"}, "--png d/ names a folder; the picture needs a file name"},
+      {{"-", "a.wav", "--", "-"}, "standard input (-) can be read only once"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(Parse(c.args)), c.message);
 }
 
 TEST(AnalyzeHelpText, DocumentsEveryOption) {
   const std::string help = AnalyzeHelpText();
-  for (const char* option : {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--help",
-                             "--version", "Harris-Nuttall", "16384", "Exit status"})
+  for (const char* option :
+       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--help", "--version",
+        "Harris-Nuttall", "16384", "Exit status", "standard input"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

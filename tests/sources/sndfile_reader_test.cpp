@@ -1,4 +1,4 @@
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST_P(FormatFacts, ComeFromTheRealDataNotFromByte44) {
   TempDir dir;
   const std::string path = dir.File("fixture");
   GetParam().write(path);
-  SndfileWavReader reader;
+  SndfileReader reader;
   ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
   const SoundFileFormat& got = reader.Format();
   const SoundFileFormat& want = GetParam().expected;
@@ -156,7 +156,7 @@ class OpenErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(OpenErrors, SayWhyWithTheSystemsOrTheLibrarysText) {
   TempDir dir;
-  SndfileWavReader reader;
+  SndfileReader reader;
   const std::string path = GetParam().make(dir);
   // A pipe's open would wait for a writer: one turns up after a while, so that a reader that
   // waits fails the test instead of hanging it.
@@ -230,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
                   SoundFileError::CannotOpen, "This is a socket, not a file"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(SndfileWavReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithTheData) {
+TEST(SndfileReaderTest, SixteenBitValuesArriveUnchangedInSlicesThatEndWithTheData) {
   TempDir dir;
   const std::vector<int16_t> samples = {-32768, 32767, -1, 0, 1, 12345, -12345};
   const std::string path = dir.File("mono.wav");
   WriteBytes(path, WavBytes({}, samples));
-  SndfileWavReader reader;
+  SndfileReader reader;
   ASSERT_TRUE(reader.Open(path));
   std::vector<int16_t> slice(4);
   ASSERT_EQ(reader.ReadChannel(1, slice), 4);
@@ -275,7 +275,7 @@ TEST_P(ReadFaults, AreToldApartFromTheEndOfTheData) {
   TempDir dir;
   std::string path;
   const auto afterOpen = GetParam().make(dir, path);
-  SndfileWavReader reader;
+  SndfileReader reader;
   ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
   afterOpen();
   std::vector<int16_t> slice(1024);
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                   8192, "Error : flac decoder lost sync."}),
     [](const auto& info) { return info.param.name; });
 
-TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
+TEST(SndfileReaderTest, StereoGivesEitherChannelAndNoOther) {
   TempDir dir;
   const std::vector<int16_t> frames = {10, -10, 20, -20, 30, -30};
   const std::string path = dir.File("stereo.wav");
@@ -314,12 +314,12 @@ TEST(SndfileWavReaderTest, StereoGivesEitherChannelAndNoOther) {
   std::vector<int16_t> slice(3);
   for (const auto& [channel, expected] :
        {std::pair{1, std::vector<int16_t>{10, 20, 30}}, {2, {-10, -20, -30}}}) {
-    SndfileWavReader reader;
+    SndfileReader reader;
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.ReadChannel(channel, slice), 3);
     EXPECT_EQ(slice, expected) << "channel " << channel;
   }
-  SndfileWavReader reader;
+  SndfileReader reader;
   ASSERT_TRUE(reader.Open(path));
   EXPECT_EQ(reader.ReadChannel(3, slice), 0);
   EXPECT_EQ(reader.ReadChannel(0, slice), 0);
@@ -333,7 +333,7 @@ using namespace std::string_literals;
 
 // A refusal must close the reader's descriptor once: a second close() would hit whatever
 // another thread opened under the same number in between.
-TEST(SndfileWavReaderThreads, RefusalsNeverCloseAnotherThreadsDescriptor) {
+TEST(SndfileReaderThreads, RefusalsNeverCloseAnotherThreadsDescriptor) {
   TempDir dir;
   // Two refusals with texts of their own, so that a reason taken from another thread shows.
   const std::string text = dir.File("notes.wav");
@@ -363,7 +363,7 @@ TEST(SndfileWavReaderThreads, RefusalsNeverCloseAnotherThreadsDescriptor) {
                    : std::pair{noData, std::string("Error in WAV file. No 'data' chunk marker.")};
     refusers.emplace_back([&, path, reason] {
       for (int i = 0; i < 2000; ++i) {
-        SndfileWavReader reader;
+        SndfileReader reader;
         if (reader.Open(path) || reader.ErrorReason() != reason) ++wrongReasons;
       }
     });

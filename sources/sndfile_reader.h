@@ -1,8 +1,9 @@
 #pragma once
 // Streaming reader of sound files (WAV in all its chunk layouts, RF64, AIFF, FLAC, W64 and the
-// other formats libsndfile knows) for the file analysis. Only a small read buffer is held, so
-// memory does not grow with the length of a file.
+// other formats libsndfile knows) for the file analysis, and of a WAV stream on standard input.
+// Only a small read buffer is held, so memory does not grow with the length of a file.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,7 +19,12 @@ struct SoundFileFormat {
   int32_t bitsPerSample = 0;
   int32_t channels = 0;
   int64_t frames = 0;  // samples per channel in the data, as found in the file, not the header
+  // False for a stream, whose end shows only when it comes: frames is then 0.
+  bool framesKnown = true;
 };
+
+// The path that names standard input, as on a command line.
+inline constexpr const char* StandardInputPath = "-";
 
 enum class SoundFileError {
   None,
@@ -27,22 +33,28 @@ enum class SoundFileError {
   ReadFailed,    // a read failed, or the data ended before the frames found at the open
 };
 
-class SndfileWavReader {
+class WavStream;
+struct DeclaredWavFormat;
+
+class SndfileReader {
  public:
-  SndfileWavReader() = default;
-  ~SndfileWavReader();
-  SndfileWavReader(const SndfileWavReader&) = delete;
-  SndfileWavReader& operator=(const SndfileWavReader&) = delete;
+  SndfileReader();
+  ~SndfileReader();
+  SndfileReader(const SndfileReader&) = delete;
+  SndfileReader& operator=(const SndfileReader&) = delete;
 
   // Opens the file for reading from its first frame, closing any file open before. Only regular
   // files and block devices are opened (a pipe, terminal or socket is refused without waiting).
+  // StandardInputPath reads standard input: a redirected file as a file, a pipe, socket or
+  // device as a WAV stream (16-bit PCM, read once, its length unknown: see wav_stream.h); a
+  // terminal is refused.
   // On failure returns false, and Error() and ErrorReason() (the system's or libsndfile's text)
   // say why.
   // The rate, bits and channels of a WAVE file come from its fmt chunk, also when libsndfile
   // refuses the file: then HasDeclaredFormat() is true and Format() holds them, with 0 frames.
   bool Open(const std::string& path);
   void Close();
-  bool IsOpen() const { return m_file != nullptr; }
+  bool IsOpen() const { return m_file != nullptr || m_stream != nullptr; }
 
   const SoundFileFormat& Format() const { return m_format; }
   bool HasDeclaredFormat() const { return m_hasDeclaredFormat; }
@@ -52,18 +64,26 @@ class SndfileWavReader {
   // Reads the next out.size() frames and writes the samples of `channel` (1 = first) into out
   // as signed 16-bit values (16-bit PCM gives the stored values unchanged). Returns the number
   // written: fewer than out.size() at the end of the data or after a fault, 0 when nothing is
-  // open or the channel does not exist. A fault (the library's read error, or data that ends
-  // before Format().frames) sets Error() to ReadFailed and ErrorReason().
+  // open or the channel does not exist. A fault (the library's or the system's read error, or
+  // a file's data that ends before Format().frames) sets Error() to ReadFailed and
+  // ErrorReason(); a stream's data ends where the stream ends.
   int ReadChannel(int channel, std::span<int16_t> out);
 
  private:
   // A read-only descriptor of a regular file or block device, or -1 after Refuse.
   int OpenReadable(const std::string& path);
+  bool OpenDescriptor(int descriptor);
+  bool OpenStandardInput();
+  bool OpenStream();
+  void TakeDeclaredFormat(const DeclaredWavFormat& declared);
+  // Reads up to out.size() / m_channelsStored frames of every stored channel into out.
+  int ReadFrames(std::span<int16_t> out);
   int Refuse(const std::string& reason);  // CannotOpen for the reason; returns -1
   // Whether a read of `wanted` frames that gave `got` was a fault; records it.
   void CheckRead(int wanted, int got);
 
   sf_private_tag* m_file = nullptr;
+  std::unique_ptr<WavStream> m_stream;
   SoundFileFormat m_format;
   bool m_hasDeclaredFormat = false;
   int m_channelsStored = 0;  // the channels of each frame libsndfile delivers

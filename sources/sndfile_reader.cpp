@@ -1,4 +1,4 @@
-#include "sound_file_reader.h"
+#include "sndfile_reader.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "wav_fmt_chunk.h"
+#include "wav_stream.h"
 
 namespace {
 
@@ -92,21 +93,21 @@ std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
 
 }  // namespace
 
-SndfileWavReader::~SndfileWavReader() { Close(); }
+SndfileReader::SndfileReader() = default;
+SndfileReader::~SndfileReader() { Close(); }
 
-bool SndfileWavReader::Open(const std::string& path) {
+bool SndfileReader::Open(const std::string& path) {
   Close();
   m_error = SoundFileError::None;
   m_errorReason.clear();
+  if (path == StandardInputPath) return OpenStandardInput();
   const int descriptor = OpenReadable(path);
-  if (descriptor < 0) return false;
+  return descriptor >= 0 && OpenDescriptor(descriptor);
+}
+
+bool SndfileReader::OpenDescriptor(int descriptor) {
   const std::optional<DeclaredWavFormat> declared = DeclaredFormatOf(descriptor);
-  if (declared) {
-    m_hasDeclaredFormat = true;
-    m_format.sampleRate = declared->sampleRate;
-    m_format.bitsPerSample = declared->bitsPerSample;
-    m_format.channels = declared->channels;
-  }
+  if (declared) TakeDeclaredFormat(*declared);
   SF_INFO info{};
   {
     // The descriptor passes to libsndfile here, which closes it on a refusal as well as in
@@ -129,7 +130,51 @@ bool SndfileWavReader::Open(const std::string& path) {
   return true;
 }
 
-int SndfileWavReader::OpenReadable(const std::string& path) {
+bool SndfileReader::OpenStandardInput() {
+  struct stat info {};
+  std::string refusal;
+  if (::fstat(STDIN_FILENO, &info) != 0) {
+    refusal = std::strerror(errno);
+  } else if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) {
+    // A redirected file is a file; libsndfile closes what it is given, so it gets a copy.
+    const int descriptor = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (descriptor >= 0) return OpenDescriptor(descriptor);
+    refusal = std::strerror(errno);
+  } else if (::isatty(STDIN_FILENO) != 0) {
+    // Its reads would wait for keys, which are not sound.
+    refusal = "Standard input is a terminal, not a WAV stream";
+  } else if (S_ISDIR(info.st_mode)) {
+    refusal = KindRefusal(info.st_mode);
+  } else {
+    return OpenStream();
+  }
+  Refuse(refusal);
+  return false;
+}
+
+bool SndfileReader::OpenStream() {
+  m_stream = std::make_unique<WavStream>();
+  const bool opened = m_stream->Open(STDIN_FILENO);
+  if (const auto& declared = m_stream->Declared()) TakeDeclaredFormat(*declared);
+  m_format.framesKnown = false;
+  if (!opened) {
+    m_error = m_stream->Failed() ? SoundFileError::CannotOpen : SoundFileError::NotSoundFile;
+    m_errorReason = m_stream->Problem();
+    m_stream.reset();
+    return false;
+  }
+  m_channelsStored = m_stream->Channels();
+  return true;
+}
+
+void SndfileReader::TakeDeclaredFormat(const DeclaredWavFormat& declared) {
+  m_hasDeclaredFormat = true;
+  m_format.sampleRate = declared.sampleRate;
+  m_format.bitsPerSample = declared.bitsPerSample;
+  m_format.channels = declared.channels;
+}
+
+int SndfileReader::OpenReadable(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return Refuse(std::strerror(errno));
   if (auto refusal = KindRefusal(info.st_mode); !refusal.empty()) return Refuse(refusal);
@@ -147,38 +192,49 @@ int SndfileWavReader::OpenReadable(const std::string& path) {
   return Refuse(refusal);
 }
 
-int SndfileWavReader::Refuse(const std::string& reason) {
+int SndfileReader::Refuse(const std::string& reason) {
   m_error = SoundFileError::CannotOpen;
   m_errorReason = reason;
   return -1;
 }
 
-void SndfileWavReader::Close() {
+void SndfileReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
+  m_stream.reset();
   m_format = SoundFileFormat{};
   m_hasDeclaredFormat = false;
   m_channelsStored = 0;
   m_framesRead = 0;
 }
 
-int SndfileWavReader::ReadChannel(int channel, std::span<int16_t> out) {
+int SndfileReader::ReadChannel(int channel, std::span<int16_t> out) {
   const int channels = m_channelsStored;
-  if (m_file == nullptr || channel < 1 || channel > channels || out.empty()) return 0;
-  const auto frames = static_cast<sf_count_t>(out.size());
-  if (channels == 1) {
-    const auto got = static_cast<int>(sf_readf_short(m_file, out.data(), frames));
-    CheckRead(static_cast<int>(frames), got);
-    return got;
-  }
+  if (!IsOpen() || channel < 1 || channel > channels || out.empty()) return 0;
+  if (channels == 1) return ReadFrames(out);
   m_interleaved.resize(out.size() * static_cast<size_t>(channels));
-  const auto got = static_cast<int>(sf_readf_short(m_file, m_interleaved.data(), frames));
-  CheckRead(static_cast<int>(frames), got);
+  const int got = ReadFrames(m_interleaved);
   for (int i = 0; i < got; ++i) out[i] = m_interleaved[i * channels + channel - 1];
   return got;
 }
 
-void SndfileWavReader::CheckRead(int wanted, int got) {
+int SndfileReader::ReadFrames(std::span<int16_t> out) {
+  const auto frames = static_cast<int>(out.size() / static_cast<size_t>(m_channelsStored));
+  if (m_stream) {
+    const int got = m_stream->ReadFrames(frames, out);
+    m_framesRead += got;
+    if (m_stream->Failed() && m_error != SoundFileError::ReadFailed) {
+      m_error = SoundFileError::ReadFailed;
+      m_errorReason = m_stream->Problem();
+    }
+    return got;
+  }
+  const auto got = static_cast<int>(sf_readf_short(m_file, out.data(), frames));
+  CheckRead(frames, got);
+  return got;
+}
+
+void SndfileReader::CheckRead(int wanted, int got) {
   m_framesRead += got;
   if (m_error == SoundFileError::ReadFailed) return;
   // libsndfile returns a short count for an error and for the end of the data alike.
