@@ -80,6 +80,23 @@ FrameRaster RasterOf(const AnalyzerState& state, const PlotSurfaces& surfaces) {
   return r;
 }
 
+// The bounding box of the pixels a frame repaints.
+struct ChangeBox {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // inclusive
+
+  void Add(int x0, int x1, int y0, int y1) {  // columns x0 .. x1, rows y0 .. y1, inclusive
+    if (x0 > x1 || y0 > y1) return;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    top = std::min(top, y0);
+    bottom = std::max(bottom, y1);
+  }
+  ScopeChange Rectangle() const {
+    if (right < left) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+  }
+};
+
 bool MemoryHolds(const PlotterMemory& m, const AnalyzerState& state, const PlotSurfaces& s) {
   return m.scope == &s.Scope && m.scopeBuff == &s.ScopeBuff && m.grid == &s.Grid &&
          m.scopeRevision == s.Scope.Revision() && m.scopeBuffRevision == s.ScopeBuff.Revision() &&
@@ -117,7 +134,8 @@ void ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>&
 // Repaints the bars block by block of 32 columns, each over the rows
 // where its old and new bars differ: from the higher top to the lower one, or to the bottom
 // when the old pixels are not known or have another colour.
-void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel) {
+void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel,
+               ChangeBox& changed) {
   const bool keepsBottom = incremental && barPixel == m.barPixel;
   const int* oldTop = m.barTop.data();
   const int* newTop = m.newBarTop.data();
@@ -132,6 +150,7 @@ void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barP
     if (!keepsBottom) high = r.height;
     m.blockLow[x0 / Block] = low;
     m.blockHigh[x0 / Block] = high;
+    changed.Add(x0, x1 - 1, low, high - 1);
     const int gridEnd = std::clamp(r.gridColumns, x0, x1);
     for (int y = low; y < high; ++y) {
       uint32_t* buff = r.buff + y * r.buffStride;
@@ -198,7 +217,7 @@ void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
 // repainted, or whose colour changed) get the line colour. Runs work as row intervals, so a
 // line that stays put costs a few comparisons per column.
 void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel,
-                uint32_t linePixel) {
+                uint32_t linePixel, ChangeBox& changed) {
   const bool keepsLine = incremental && linePixel == m.linePixel;
   for (int x = 0; x < r.width; ++x) {
     const int oldLow = m.lineLow[x], oldHigh = m.lineHigh[x];
@@ -210,12 +229,14 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
     }
     const int top = m.newBarTop[x];
     auto erase = [&](int low, int high) {
+      changed.Add(x, x, low, high);
       for (int y = low; y <= high; ++y) r.Put(x, y, y >= top ? barPixel : r.buffBack);
     };
     auto paint = [&](int low, int high) {
-      for (int y = std::max(low, newLow); y <= std::min(high, newHigh); ++y) {
-        r.Put(x, y, linePixel);
-      }
+      low = std::max(low, newLow);
+      high = std::min(high, newHigh);
+      changed.Add(x, x, low, high);
+      for (int y = low; y <= high; ++y) r.Put(x, y, linePixel);
     };
     if (newLow > newHigh) {
       erase(oldLow, oldHigh);
@@ -249,7 +270,7 @@ void RememberSurfaces(PlotterMemory& m, const AnalyzerState& state, const PlotSu
 
 // For surfaces of another size than the plot's (or a view left of bin 0): the frame drawn step by
 // step with the surface operations, clipped by them.
-void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
+ScopeChange PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
   const BinRange bins = DrawnBins(state);
   s.ScopeBuff.Clear();
   for (int b = bins.first; b <= bins.last; ++b) {
@@ -266,17 +287,17 @@ void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
     }
   }
   ComposeScope(state, s);
+  return {0, 0, s.Scope.Width(), s.Scope.Height()};
 }
 
 }  // namespace
 
-void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
+ScopeChange Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
   const int width = state.ScopeWidth, height = state.ScopeHeight;
   if (state.FirstBin < 0 || surfaces.Scope.Width() != width || surfaces.Scope.Height() != height ||
       surfaces.ScopeBuff.Width() != width || surfaces.ScopeBuff.Height() != height) {
     surfaces.Memory.reset();
-    PlotterDirect(state, surfaces);
-    return;
+    return PlotterDirect(state, surfaces);
   }
   if (!surfaces.Memory) surfaces.Memory = std::make_shared<PlotterMemory>();
   PlotterMemory& m = *surfaces.Memory;
@@ -301,14 +322,17 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
   FrameRaster r = RasterOf(state, surfaces);
   ComputeBarTops(state, bins, m.newBarTop);
   TraceAverageLine(state, bins, m);
-  PaintBars(r, m, incremental, barPixel);
-  UpdateLine(r, m, incremental, barPixel, linePixel);
+  ChangeBox changed;
+  PaintBars(r, m, incremental, barPixel, changed);
+  UpdateLine(r, m, incremental, barPixel, linePixel, changed);
   m.barTop.swap(m.newBarTop);
   m.lineLow.swap(m.newLineLow);
   m.lineHigh.swap(m.newLineHigh);
   m.barPixel = barPixel;
   m.linePixel = linePixel;
   RememberSurfaces(m, state, surfaces);
+  // A frame after other drawing repaints every pixel of Scope, whatever it held.
+  return incremental ? changed.Rectangle() : ScopeChange{0, 0, width, height};
 }
 
 void ComposeScope(const AnalyzerState& state, const PlotSurfaces& surfaces) {
