@@ -87,6 +87,23 @@ FrameRaster RasterOf(const AnalyzerState& state, const PlotSurfaces& surfaces) {
   return r;
 }
 
+// The bounding box of the pixels a frame repaints.
+struct ChangeBox {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // inclusive
+
+  void Add(int x0, int x1, int y0, int y1) {  // columns x0 .. x1, rows y0 .. y1, inclusive
+    if (x0 > x1 || y0 > y1) return;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+    top = std::min(top, y0);
+    bottom = std::max(bottom, y1);
+  }
+  ScopeChange Rectangle() const {
+    if (right < left) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+  }
+};
+
 bool MemoryHolds(const PlotterMemory& m, const AnalyzerState& state, const PlotSurfaces& s) {
   return m.scope == &s.Scope && m.scopeBuff == &s.ScopeBuff && m.grid == &s.Grid &&
          m.scopeRevision == s.Scope.Revision() && m.scopeBuffRevision == s.ScopeBuff.Revision() &&
@@ -124,7 +141,8 @@ void ComputeBarTops(const AnalyzerState& state, BinRange bins, std::vector<int>&
 // Repaints the bars block by block of 32 columns, each over the rows
 // where its old and new bars differ: from the higher top to the lower one, or to the bottom
 // when the old pixels are not known or have another colour.
-void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel) {
+void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barPixel,
+               ChangeBox& changed) {
   const bool keepsBottom = incremental && barPixel == m.barPixel;
   const int* oldTop = m.barTop.data();
   const int* newTop = m.newBarTop.data();
@@ -139,6 +157,7 @@ void PaintBars(FrameRaster& r, PlotterMemory& m, bool incremental, uint32_t barP
     if (!keepsBottom) high = r.height;
     m.blockLow[x0 / Block] = low;
     m.blockHigh[x0 / Block] = high;
+    changed.Add(x0, x1 - 1, low, high - 1);
     const int gridEnd = std::clamp(r.gridColumns, x0, x1);
     for (int y = low; y < high; ++y) {
       uint32_t* buff = r.buff + y * r.buffStride;
@@ -217,7 +236,7 @@ void TraceAverageLine(AnalyzerState& state, BinRange bins, PlotterMemory& m) {
 // repainted, or whose colour changed) get the line colour. Runs work as row intervals, so a
 // line that stays put costs a few comparisons per column.
 void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32_t barPixel,
-                uint32_t linePixel) {
+                uint32_t linePixel, ChangeBox& changed) {
   const bool keepsLine = incremental && linePixel == m.linePixel;
   for (int x = 0; x < r.width; ++x) {
     const int oldLow = m.lineLow[x], oldHigh = m.lineHigh[x];
@@ -229,12 +248,14 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
     }
     const int top = m.newBarTop[x];
     auto erase = [&](int low, int high) {
+      changed.Add(x, x, low, high);
       for (int y = low; y <= high; ++y) r.Put(x, y, y >= top ? barPixel : r.buffBack);
     };
     auto paint = [&](int low, int high) {
-      for (int y = std::max(low, newLow); y <= std::min(high, newHigh); ++y) {
-        r.Put(x, y, linePixel);
-      }
+      low = std::max(low, newLow);
+      high = std::min(high, newHigh);
+      changed.Add(x, x, low, high);
+      for (int y = low; y <= high; ++y) r.Put(x, y, linePixel);
     };
     if (newLow > newHigh) {
       erase(oldLow, oldHigh);
@@ -350,7 +371,7 @@ void RememberSurfaces(PlotterMemory& m, const AnalyzerState& state, const PlotSu
 // step with the surface operations, clipped by them.
 // Each bar and each average segment touches only its own column and the one left of it, so
 // drawing all bars before the lines gives the pixels of drawing them bin by bin.
-void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
+ScopeChange PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
   const BinRange bins = DrawnBins(state);
   Surface& buff = s.ScopeBuff;
   buff.Clear();
@@ -377,17 +398,17 @@ void PlotterDirect(AnalyzerState& state, const PlotSurfaces& s) {
     }
   }
   ComposeScope(state, s);
+  return {0, 0, s.Scope.Width(), s.Scope.Height()};
 }
 
 }  // namespace
 
-void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
+ScopeChange Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
   const int width = state.ScopeWidth, height = state.ScopeHeight;
   if (state.FirstBin < 0 || surfaces.Scope.Width() != width || surfaces.Scope.Height() != height ||
       surfaces.ScopeBuff.Width() != width || surfaces.ScopeBuff.Height() != height) {
     surfaces.Memory.reset();
-    PlotterDirect(state, surfaces);
-    return;
+    return PlotterDirect(state, surfaces);
   }
   if (!surfaces.Memory) surfaces.Memory = std::make_shared<PlotterMemory>();
   PlotterMemory& m = *surfaces.Memory;
@@ -430,7 +451,8 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
         LineRuns{m.newRefLow, m.newRefHigh}, state.FirstBin, c.referenceLast,
         [&](int b) { return c.ReferenceRow(b); }, width, height);
   }
-  PaintBars(r, m, incremental, barPixel);
+  ChangeBox changed;
+  PaintBars(r, m, incremental, barPixel, changed);
   if (comparisons) {
     UpdateLinesWithComparisons(r, m, c, surfaces.ScopeBuff, state.FirstBin, barPixel, linePixel);
     for (auto [old, fresh] :
@@ -439,15 +461,19 @@ void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces) {
       old->swap(*fresh);
     }
   } else {
-    UpdateLine(r, m, incremental, barPixel, linePixel);
+    UpdateLine(r, m, incremental, barPixel, linePixel, changed);
   }
   m.comparisonsDrawn = c.Any();
+  // Comparison lines may touch any row of the columns they cross: the whole plot is shown again.
+  const bool whole = !incremental || comparisons;
   m.barTop.swap(m.newBarTop);
   m.lineLow.swap(m.newLineLow);
   m.lineHigh.swap(m.newLineHigh);
   m.barPixel = barPixel;
   m.linePixel = linePixel;
   RememberSurfaces(m, state, surfaces);
+  // A frame after other drawing repaints every pixel of Scope, whatever it held.
+  return whole ? ScopeChange{0, 0, width, height} : changed.Rectangle();
 }
 
 void ComposeScope(const AnalyzerState& state, const PlotSurfaces& surfaces) {

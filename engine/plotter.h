@@ -14,7 +14,12 @@
 // the y of the last average point, from which the next frame's line starts at column -1.
 // Repeated frames redraw only the rows and columns that the previous and the new traces
 // touch; the pixels are those of a full redraw.
-void Plotter(AnalyzerState& state, const PlotSurfaces& surfaces);
+// Returns a rectangle of Scope that holds every pixel the frame changed, so that the screen
+// needs only that part again; empty (width or height 0) when nothing changed.
+struct ScopeChange {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ScopeChange Plotter(AnalyzerState& state, const PlotSurfaces& surfaces);
 
 // Rebuilds Scope from Grid (from column FirstBin) and ScopeBuff (used to erase a cursor marker).
 void ComposeScope(const AnalyzerState& state, const PlotSurfaces& surfaces);

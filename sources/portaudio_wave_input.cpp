@@ -11,11 +11,10 @@
 
 namespace {
 
-// A divisor of every slice size, so that each callback either fills part of a slice or finishes
-// it exactly, and the next slice starts with the next callback. The audio server's transport
-// wakes several times per callback, so half the smallest slice costs about half the processor
-// time of a quarter, and still leaves the stream's latency above the loop's time per slice.
-constexpr unsigned long FramesPerCallback = 512;
+// The smallest slice: a divisor of every slice size, so that each callback either fills part of
+// a slice or finishes it exactly. Fewer callbacks cost less processor time; a slice that ends
+// early in a callback is still filled at once when it is queued, from the samples kept.
+constexpr unsigned long FramesPerCallback = 1024;
 constexpr std::chrono::milliseconds ShutdownLimit{1000};
 
 PaStreamParameters MonoInt16(int index) {
@@ -32,20 +31,25 @@ PaStreamParameters MonoInt16(int index) {
 struct PortAudioWaveInput::Stream {
   PaStream* handle = nullptr;
   std::function<void()> bufferDone;
-  // Only the callback touches it once the stream runs.
-  std::optional<CaptureHistory> history;
-  // Guards the queue state below; the callback only tries it and leaves its samples in the
-  // history when the user-interface thread holds it, so it never blocks.
+  // Guards the history and the queue state below. The user-interface thread holds it only to
+  // queue or withdraw a buffer, copying at most one buffer's samples, so the callback waits for
+  // it microseconds at most.
   std::mutex queueMutex;
+  std::optional<CaptureHistory> history;
   WaveHeaderRecord* queued = nullptr;
   uint32_t filled = 0;  // samples already in the queued buffer
   std::chrono::steady_clock::time_point queuedAt;
   bool bufferBegun = false;  // whether the history has been told of the queued buffer
   bool withdrawn = false;    // Reset or Close ran: nothing is filled or signalled any more
+  // The stream's clock minus the steady clock, in seconds, as the last callback saw them.
+  std::optional<double> clockOffset;
 
   // On PortAudio's thread: count samples, the first captured at adcSeconds on the stream's
   // clock, which reads nowSeconds (both 0 when the host does not tell).
   void Deliver(const int16_t* samples, unsigned long count, double adcSeconds, double nowSeconds);
+  // With the lock held and a buffer queued: tells the history of it once, then fills it from
+  // the samples that have reached the device; whether that finished it.
+  bool Fill();
 };
 
 namespace {
@@ -62,25 +66,38 @@ int OnInput(const void* input, void*, unsigned long frames, const PaStreamCallba
 
 }  // namespace
 
+namespace {
+
+double SteadySeconds(std::chrono::steady_clock::time_point at) {
+  return std::chrono::duration<double>(at.time_since_epoch()).count();
+}
+
+}  // namespace
+
 void PortAudioWaveInput::Stream::Deliver(const int16_t* samples, unsigned long count,
                                          double adcSeconds, double nowSeconds) {
+  const double steadyNow = SteadySeconds(std::chrono::steady_clock::now());
+  std::lock_guard lock(queueMutex);
   history->Append(samples, count, adcSeconds);
-  std::unique_lock lock(queueMutex, std::try_to_lock);
-  if (!lock.owns_lock() || withdrawn || queued == nullptr) return;
+  clockOffset = nowSeconds - steadyNow;
+  if (withdrawn || queued == nullptr) return;
+  if (Fill()) bufferDone();
+}
+
+bool PortAudioWaveInput::Stream::Fill() {
   if (!bufferBegun) {
-    // The queue time on the stream's clock, from how long ago the loop queued the buffer.
-    const double sinceQueued =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - queuedAt).count();
-    history->BeginBuffer(nowSeconds - sinceQueued);
+    // The queue time on the stream's clock; unknown before the first callback.
+    if (!clockOffset) return false;
+    history->BeginBuffer(SteadySeconds(queuedAt) + *clockOffset);
     bufferBegun = true;
   }
   WaveHeaderRecord& header = *queued;
   const uint32_t length = header.bufferLengthBytes / 2;
   filled += static_cast<uint32_t>(history->Take(header.data + filled, length - filled));
-  if (filled < length) return;
+  if (filled < length) return false;
   queued = nullptr;
   std::atomic_ref(header.flags).fetch_or(WaveHeaderDone, std::memory_order_release);
-  bufferDone();
+  return true;
 }
 
 PortAudioWaveInput::PortAudioWaveInput() {
@@ -177,10 +194,14 @@ void PortAudioWaveInput::Start(int32_t handle) {
 void PortAudioWaveInput::Queue(int32_t handle, WaveHeaderRecord& header) {
   if (!IsOpenHandle(handle)) return;
   std::lock_guard lock(m_stream->queueMutex);
+  if (m_stream->withdrawn) return;
   m_stream->queued = &header;
   m_stream->filled = 0;
   m_stream->queuedAt = std::chrono::steady_clock::now();
   m_stream->bufferBegun = false;
+  // Samples that reached the device at the queue time or later may be here already; the loop
+  // finds the buffer done without waiting for another callback.
+  m_stream->Fill();
 }
 
 bool PortAudioWaveInput::IsDone(WaveHeaderRecord& header) {

@@ -2,6 +2,7 @@
 // WaveInput on PortAudio. Device numbers count only PortAudio's devices with input channels, in
 // PortAudio's order. One device is open at a time; its stream callback plays the driver: it
 // copies incoming samples into the queued buffer, marks it done when full and wakes the loop.
+// Queue itself fills the buffer first from the samples the callbacks have kept.
 // A sample reaches the device the stream's input latency after its capture (CaptureHistory), so
 // that the bursts an audio server delivers in do not decide which samples a buffer gets.
 //

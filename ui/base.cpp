@@ -140,7 +140,12 @@ void Base::BuildPlot() {
   LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
   LblAvgnam->setGeometry(Px(6540), Px(210), Px(435), Px(165));
   LblAvgnum = new QLabel(ScopeView);
-  LblAvgnum->setGeometry(Px(7020), Px(210), Px(45), Px(165));
+  // Fixed out to the plot's right edge, which clips it anyway: a new count is then neither
+  // measured nor laid out, and the transparent, left-aligned label shows as one that grows
+  // with its text.
+  LblAvgnum->move(Px(7020), Px(210));
+  LblAvgnum->setFixedSize(std::max(Px(45), ScopeView->width() - Px(7020)), Px(165));
+  LblAvgnum->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QLabel* label : {LblAvgnam, LblAvgnum}) {
     label->setFont(WidgetFont(SmallLabelFace, m_dotsPerInch));
     label->hide();
@@ -355,15 +360,12 @@ void Base::FillAnalysisLists() {
 }
 
 void Base::Plotter() {
-  ::Plotter(State, Plot);
+  const ScopeChange changed = ::Plotter(State, Plot);
   if (State.LongTermAvg) {
     const QString count = QString::number(State.SliceCount);
-    if (LblAvgnum->text() != count) {
-      LblAvgnum->setText(count);
-      LblAvgnum->resize(std::max(Px(45), LblAvgnum->sizeHint().width()), LblAvgnum->height());
-    }
+    if (LblAvgnum->text() != count) LblAvgnum->setText(count);
   }
-  ScopeView->update();
+  ScopeView->update(changed.x, changed.y, changed.width, changed.height);
 }
 
 void Base::Reconfigure() {

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 #include <utility>
@@ -46,11 +47,13 @@ QStringList SurfaceView::WelcomePaths(const QMimeData* mime) const {
   return LocalPaths(mime);
 }
 
-void SurfaceView::paintEvent(QPaintEvent*) {
+void SurfaceView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // Read-only access, so that a repaint does not count as a change of the surface.
   const QImage& image = std::as_const(m_surface).Image();
-  painter.drawImage(0, 0, image);
+  // Only the part asked for: a frame usually changes a band of the plot.
+  const QRect part = event->rect() & image.rect();
+  if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
   // Beyond a smaller image the widget shows white, the colour of an empty surface.
   if (image.width() < width()) {
     painter.fillRect(image.width(), 0, width() - image.width(), height(), Qt::white);

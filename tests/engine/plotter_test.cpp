@@ -61,6 +61,19 @@ void PlainFrame(AnalyzerState& state, const PlotSurfaces& s) {
   BitBlt(s.Scope, 0, 0, state.ScopeWidth, state.ScopeHeight, s.ScopeBuff, 0, 0, RasterOp::SrcAnd);
 }
 
+// The first pixel that differs between before and after outside the change rectangle, as
+// "x,y"; empty when every change lies inside it.
+std::string ChangeOutside(const Surface& before, const Surface& after, const ScopeChange& c) {
+  for (int y = 0; y < after.Height(); ++y) {
+    for (int x = 0; x < after.Width(); ++x) {
+      const bool inside = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+      if (!inside && before.Pixel(x, y) != after.Pixel(x, y))
+        return std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return "";
+}
+
 struct BarCase {
   const char* name;
   float levelDb;
@@ -173,8 +186,9 @@ TEST(Plotter, DrawsOnlyTheBinsThatExistWhenThePlotIsWider) {
 }
 
 // Frames over random spectra with every kind of change between them: each must equal the
-// plain frame pixel for pixel, and leave the same PrevAvgY. With comparisons, the peak-hold
-// trace and the reference come and go as well, and the peak follows the slices.
+// plain frame pixel for pixel, leave the same PrevAvgY, and report every pixel of Scope it
+// changed inside its change rectangle. With comparisons, the peak-hold trace and the reference
+// come and go as well, and the peak follows the slices.
 void ExpectEveryFrameEqualsThePlainComposition(bool withComparisons) {
   PlotFixture fast(2048), plain(2048);
   fast.DrawGrid();
@@ -217,8 +231,10 @@ void ExpectEveryFrameEqualsThePlainComposition(bool withComparisons) {
     for (PlotFixture* f : {&fast, &plain}) {
       if (f->state.Peaks.IsOn()) f->state.Peaks.Hold(std::span(f->state.RealOut).first(1024));
     }
-    Plotter(fast.state, fast.surfaces);
+    const Surface before = fast.scope;
+    const ScopeChange changed = Plotter(fast.state, fast.surfaces);
     PlainFrame(plain.state, plain.surfaces);
+    ASSERT_EQ(ChangeOutside(before, fast.scope, changed), "") << "frame " << frame;
     ASSERT_EQ(FirstDifference(fast.scopeBuff, plain.scopeBuff), "") << "frame " << frame;
     ASSERT_EQ(FirstDifference(fast.scope, plain.scope), "") << "frame " << frame;
     ASSERT_EQ(fast.state.PrevAvgY, plain.state.PrevAvgY) << "frame " << frame;
@@ -231,6 +247,27 @@ TEST(Plotter, EveryFrameEqualsThePlainComposition) {
 
 TEST(Plotter, EveryFrameWithComparisonLinesEqualsThePlainComposition) {
   ExpectEveryFrameEqualsThePlainComposition(true);
+}
+
+// The change rectangle is what lets the window repaint less than the whole plot.
+TEST(Plotter, ReportsOnlyWhatAFrameChanged) {
+  PlotFixture f;
+  f.DrawGrid();
+  f.state.FreeRun = f.state.LongTermAvg = true;
+  f.state.RealOut.assign(1024, -50.0f);
+  f.state.AvgSpectrum.assign(1024, -60.0);
+  const ScopeChange first = Plotter(f.state, f.surfaces);
+  EXPECT_EQ(first.width * first.height, f.scope.Width() * f.scope.Height());
+  Plotter(f.state, f.surfaces);  // the line's first segment now starts at the last point's height
+  const ScopeChange same = Plotter(f.state, f.surfaces);
+  EXPECT_EQ(same.width * same.height, 0);
+  f.state.RealOut[100] = -40.0f;  // rows 100 .. 124 of column 100 (YScale -2.5)
+  const ScopeChange bar = Plotter(f.state, f.surfaces);
+  EXPECT_LE(bar.x, 100);
+  EXPECT_GT(bar.x + bar.width, 100);
+  EXPECT_LE(bar.width, 32);
+  EXPECT_EQ(bar.y, 100);
+  EXPECT_EQ(bar.height, 25);
 }
 
 TEST(Plotter, SurfacesOfAnotherSizeGetThePlainFrame) {

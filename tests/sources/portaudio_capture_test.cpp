@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "live_state.h"
 #include "portaudio_wave_input.h"
@@ -102,6 +106,45 @@ TEST(PortAudioCapture, PulseSineLandsOnItsBinAtItsLevel) {
   const double expectedDb = 20 * std::log10(16384 * 0.5 / 3276.8);
   EXPECT_NEAR(state.RealOut[host.peakBinAtFrame.back()], expectedDb, 1.0);
   EXPECT_EQ(state.WaveInHandle, 0);
+}
+
+// Samples that reached the device at the queue time or later but came with an earlier callback
+// fill a short buffer as it is queued: the loop finds it done without waiting for the next
+// callback, which would otherwise leave it a callback late and cost the following slice.
+TEST(PortAudioCapture, ABufferWhoseSamplesHaveComeIsDoneWhenQueued) {
+  if (!ReachTestDaemon()) {
+    if (std::getenv("CI") != nullptr) FAIL() << "the test PulseAudio daemon is not running";
+    GTEST_SKIP() << "start it with: bash tools/pulse-daemon start";
+  }
+  PortAudioWaveInput input;
+  const int device = DeviceNamed(input, "pulse");
+  ASSERT_GE(device, 0) << "PortAudio does not list the pulse device";
+  std::atomic<int> wakeUps{0};
+  const int32_t handle = input.Open(device, 44100, [&wakeUps] { ++wakeUps; });
+  ASSERT_NE(handle, 0);
+  input.Start(handle);
+  std::vector<int16_t> samples(64);
+  WaveHeaderRecord header;
+  header.data = samples.data();
+  header.bufferLengthBytes = 2 * static_cast<uint32_t>(samples.size());
+  // One callback brings 1024 samples, so most queue times find 64 of them still to come; a
+  // loaded machine may delay a callback now and then, hence a few tries.
+  int doneAtOnce = 0;
+  for (int attempt = 0; attempt < 20 && doneAtOnce == 0; ++attempt) {
+    header.flags = 0;
+    input.Queue(handle, header);
+    if (input.IsDone(header)) ++doneAtOnce;
+    const auto deadline = Clock::now() + milliseconds(1000);
+    while (!input.IsDone(header) && Clock::now() < deadline)
+      std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(input.IsDone(header)) << "no samples within a second";
+    input.Unprepare(handle, header);
+    std::this_thread::sleep_for(milliseconds(7));
+  }
+  input.Reset(handle);
+  input.Close(handle);
+  EXPECT_EQ(doneAtOnce, 1);
+  EXPECT_NE(std::count(samples.begin(), samples.end(), int16_t{0}), 64) << "the sine came";
 }
 
 class FrozenServer : public ::testing::Test {
