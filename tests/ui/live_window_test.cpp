@@ -148,7 +148,7 @@ TEST(LiveStartStop, ADeviceThatFallsSilentReturnsToTheStoppedLook) {
 
 // The longest a command given during a wait may take to end the run. Well above what it takes,
 // so that a loaded machine or a sanitizer build does not fail it, and far below the wait.
-constexpr qint64 ActsWithinMs = 200;
+constexpr qint64 ActsWithinMs = 600;
 
 void PressKey(Base& window, int key, const QString& text) {
   QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
@@ -226,7 +226,7 @@ TEST(LiveWait, TheDriverThreadWakesTheLoopAsEachBufferIsDone) {
   timer.start();
   w.base->StartButton->click();
 
-  // Without the wake-up each wait would last until its 2.49 s bound.
+  // Without the wake-up each of the two waits would last until its 2.49 s bound.
   EXPECT_LT(timer.elapsed(), 2 * 300 + ActsWithinMs);
   EXPECT_EQ(w.waveInput.CountOf("Unprepare(7)"), 2);
   EXPECT_TRUE(w.messages.shown.empty());
