@@ -121,7 +121,12 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
     return false;
   }
   m_channelsStored = info.channels;
-  if (!declared) {
+  // A walk that met another fmt chunk than the decoder did (behind a ds64 chunk whose size
+  // the decoder reads otherwise, say) says nothing about what will be decoded.
+  const bool declaredIsDecoded =
+      declared && declared->channels == info.channels && declared->sampleRate == info.samplerate;
+  m_hasDeclaredFormat = declaredIsDecoded;
+  if (!declaredIsDecoded) {
     m_format.sampleRate = info.samplerate;
     m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
     m_format.channels = info.channels;

@@ -304,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
                   8192, "Error : flac decoder lost sync."}),
     [](const auto& info) { return info.param.name; });
 
+// Found by the fuzzer: an RF64 file whose ds64 chunk declares 248 bytes, of which the decoder
+// reads its own 28 and then meets the real fmt chunk; the walk by the declared size lands on a
+// zeroed second fmt chunk, which must not stand for the stereo 44100 Hz the decoder delivers.
+TEST(SndfileReaderTest, AFmtChunkTheDecoderDoesNotReadGivesWayToWhatItDecodes) {
+  const std::string hex =
+      "52463634ffffffff5741564564733634f800000010001c000000000098100000000000002604000000000000"
+      "00000000666d742028000000feff020044ac000010b102000400100016001000030000000100000000001000"
+      "800000aa00389b7164617461ffffffffe0b1edb1fab107b21449000000100008b226b221b22eb23bb248b255"
+      "b262b26fb27cbd40bd4dbd5abd67bd74bd81bd8ebd9bbda8bdb5bdc2bdcfbddcbde99b716661bdf6bd03be10"
+      "be1dbe2ac3f4c301c40ec41bc428c435c442c44fc45cc469cb76c483c490c49dc4aac4b7c4c4c4d1c4dec4eb"
+      "c4f8c405c512c51fc52c39c5c546c553c560c500f85a000000000055751f5afe7f0000009810000000000000"
+      "260400000000000000000000666d742028000000000000000000000000000000000000000000000000000000"
+      "00000000c657c664";
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  TempDir dir;
+  const std::string path = dir.File("rf64.wav");
+  WriteBytes(path, bytes);
+  SndfileReader reader;
+  ASSERT_TRUE(reader.Open(path)) << reader.ErrorReason();
+  EXPECT_FALSE(reader.HasDeclaredFormat());
+  EXPECT_EQ(reader.Format().channels, 2);
+  EXPECT_EQ(reader.Format().sampleRate, 44100);
+  EXPECT_EQ(reader.Format().bitsPerSample, 16);
+}
+
 TEST(SndfileReaderTest, StereoGivesEitherChannelAndNoOther) {
   TempDir dir;
   const std::vector<int16_t> frames = {10, -10, 20, -20, 30, -30};
