@@ -10,6 +10,7 @@
 #include "base.h"
 #include "capture.h"
 #include "capture_data.h"
+#include "plot_picture.h"
 #include "capture_folder.h"
 #include "clipboard.h"
 #include "cursor_readout.h"

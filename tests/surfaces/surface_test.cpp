@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "../engine/pixel_columns.h"
+#include "pixel_columns.h"
 
 namespace {
 

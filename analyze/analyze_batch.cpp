@@ -4,8 +4,8 @@
 
 #include "analyze_console_host.h"
 #include "analyze_picture.h"
-#include "capture_data.h"
 #include "file_analysis.h"
+#include "version.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when) {
   SpectrumCsvInfo info;
-  info.program = CaptureProgramName;
+  info.program = ProgramNameAndVersion;
   info.dateTime = CsvTimestamp(when);
   info.windowType = settings.windowType;
   info.source = outcome.source;

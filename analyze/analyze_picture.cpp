@@ -5,7 +5,7 @@
 
 #include "analyze_console_host.h"
 #include "atomic_file.h"
-#include "capture.h"
+#include "plot_picture.h"
 #include "plotter.h"
 #include "reconfigure.h"
 #include "view_range.h"

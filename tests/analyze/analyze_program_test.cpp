@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "../engine/file_size_limit.h"
+#include "file_size_limit.h"
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_picture.h"
