@@ -10,7 +10,6 @@
 #include "base.h"
 #include "capture.h"
 #include "capture_data.h"
-#include "plot_picture.h"
 #include "capture_folder.h"
 #include "clipboard.h"
 #include "cursor_readout.h"
@@ -46,12 +45,7 @@ SpectrumSource Base::CaptureSource() const {
 }
 
 void Base::OnCmdCaptureClick() {
-  ComposeCapture(ClipBuff, {AxisLabelSurface,
-                            ScopeSurface,
-                            ScopeView->pos(),
-                            State.PlotLeft,
-                            {LblAvgnam->text(), LblAvgnam->pos()},
-                            {LblAvgnum->text(), LblAvgnum->pos()}});
+  Picture.ComposeCapture(State);
   const std::string csv = CaptureCsv(State, CmbWindowType->currentText().toStdString(),
                                      CaptureSource(), std::time(nullptr));
   if (State.bitcopy) {
