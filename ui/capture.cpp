@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "capture_data.h"
-#include "capture_file.h"
+#include "atomic_file.h"
 
 QString CaptureFilePath(const QString& folder, int number) {
   return folder + "/file" + QString::number(number).rightJustified(3, '0') + ".bmp";
