@@ -1,9 +1,12 @@
 #include "capture.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <vector>
 
-#include "capture_data.h"
 #include "atomic_file.h"
+#include "capture_data.h"
 
 QString CaptureFilePath(const QString& folder, int number) {
   return folder + "/file" + QString::number(number).rightJustified(3, '0') + ".bmp";
@@ -69,7 +72,12 @@ std::optional<QString> SaveCapture(const Surface& picture, const std::string& cs
   StagedFile& data = *claimed->data;
   // Both files are written before either is renamed, so that a number never holds a picture
   // without its numbers.
-  if (!bmp.Write(picture.BmpImage())) {
+  const std::vector<char> bmpBytes = picture.BmpImage();
+  if (bmpBytes.empty()) {
+    ShowCaptureError(messages, "The capture", bmp.Path(), std::strerror(ENOMEM));
+    return std::nullopt;
+  }
+  if (!bmp.Write(bmpBytes)) {
     ShowCaptureError(messages, "The capture", bmp.Path(), bmp.Reason());
     return std::nullopt;
   }
