@@ -103,7 +103,7 @@ TEST(AnalyzeBatch, StereoFilesTakeTheChosenChannelOrAreSkipped) {
   ExpectSameBins(refused.state, fromMono.state);
 }
 
-TEST(AnalyzeBatch, SkipsWhatTheWindowRefusesAndAnalysesTheRest) {
+TEST(AnalyzeBatch, SkipsWhatTheWindowRefusesAndAnalyzesTheRest) {
   TempDir folder;
   const auto first = Signal(3000, 20, 3);
   const auto second = Signal(2500, 200, 4);

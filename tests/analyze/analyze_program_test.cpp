@@ -75,12 +75,12 @@ TEST_F(AnalyzeProgram, WritesTheBatchCsvToTheOutputOrToAFile) {
   options.files = {a};
   options.csvPath = folder.File("out.csv");
   const ProgramRun toFile = RunWith(options);
-  EXPECT_EQ(toFile.status, ExitAllAnalysed);
+  EXPECT_EQ(toFile.status, ExitAllAnalyzed);
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(Contents(options.csvPath), ExpectedCsv(options, {a}));
 }
 
-TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalysed) {
+TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalyzed) {
   const ProgramRun run = RunWith(Options({refused}));
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_TRUE(run.out.empty());
@@ -104,7 +104,7 @@ TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
   AnalyzeOptions options = Options({a});
   options.csvPath = folder.File("out.csv");
   options.pngPath = folder.File("out.png");
-  ASSERT_EQ(RunWith(options).status, ExitAllAnalysed);
+  ASSERT_EQ(RunWith(options).status, ExitAllAnalyzed);
   const QImage picture(QString::fromStdString(options.pngPath));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(535, 274));
@@ -379,7 +379,7 @@ TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
   options.jobs = 2;
   options.csvPath = folder.File("made");  // missing, and without the trailing '/'
   const ProgramRun run = RunWith(options);
-  EXPECT_EQ(run.status, ExitAllAnalysed) << run.errors;
+  EXPECT_EQ(run.status, ExitAllAnalyzed) << run.errors;
   EXPECT_EQ(Contents(folder.File("made/a.csv")), ExpectedCsv(options, {a}));
   EXPECT_FALSE(std::filesystem::exists(folder.File("madea.csv")));
 }
