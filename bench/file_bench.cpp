@@ -73,7 +73,7 @@ class FileWindow : public ui_fakes::TestWindow {
   explicit FileWindow(std::string path) : m_path(std::move(path)) {}
   // Runs the File command once; returns the seconds it took and the slices analysed. The
   // messages the run would have shown go to stderr.
-  double Analyse(int32_t& slices) {
+  double Analyze(int32_t& slices) {
     fileDialog.answers.push_back(QString::fromStdString(m_path));
     const auto start = std::chrono::steady_clock::now();
     base->CmdFile->click();
@@ -94,16 +94,16 @@ void SliceRate(const std::string& path, const QString& windowSize, const std::st
   FileWindow window(path);
   window.base->CmbWindowSize->setCurrentText(windowSize);
   int32_t slices = 0;
-  window.Analyse(slices);  // the first run switches the selection to 44100 Hz
+  window.Analyze(slices);  // the first run switches the selection to 44100 Hz
   double best = 1e300;
-  for (int run = 0; run < 3; ++run) best = std::min(best, window.Analyse(slices));
+  for (int run = 0; run < 3; ++run) best = std::min(best, window.Analyze(slices));
   bench::Report(name, slices / best, "slices/s");
 }
 
 int PeakRssChild(const std::string& path) {
   FileWindow window(path);
   int32_t slices = 0;
-  window.Analyse(slices);
+  window.Analyze(slices);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   bench::Report("file_peak_rss_1h", usage.ru_maxrss / 1024.0, "MB");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis_limits.h"
+
 namespace {
 
 int Nearest(double value) { return static_cast<int>(std::nearbyint(value)); }
@@ -25,16 +27,10 @@ constexpr int FrequencyLabelTop = 5;
 
 }  // namespace
 
-float TickStepFor(int windowSize) {
-  if (windowSize == 8192) return 0.5f;
-  if (windowSize == 16384) return 0.25f;
-  return 1.0f;
-}
-
 std::vector<FrequencyTick> FrequencyTicks(int windowSize, int sampleRate) {
   std::vector<FrequencyTick> ticks{{0, {0, FrequencyLabelTop, QStringLiteral("0kH")}}};
   const auto topK = static_cast<int16_t>(std::floor(sampleRate / 2000.0));
-  const float step = TickStepFor(windowSize);
+  const float step = TickSpacingKHz(windowSize);
   for (float f = step; f <= topK - step; f += step) {
     const int x = BinOfKilohertz(f, windowSize, sampleRate);
     ticks.push_back(
@@ -51,7 +47,7 @@ void XLabelwrite(AnalyzerState& state, const PlotSurfaces& surfaces) {
   strip.Clear();
   UseLabelFont(strip);
   strip.Line(0, 0, strip.Width(), 0);
-  state.TickStep = TickStepFor(state.WindowSize);
+  state.TickStep = TickSpacingKHz(state.WindowSize);
   const std::vector<FrequencyTick> ticks = FrequencyTicks(state.WindowSize, state.SampleRate);
   for (size_t i = 0; i < ticks.size(); ++i) {
     const int x = ticks[i].column;

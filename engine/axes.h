@@ -18,9 +18,6 @@ void XLabelwrite(AnalyzerState& state, const PlotSurfaces& surfaces);
 // second call draws the same pixels again.
 void YLabelwrite(const AnalyzerState& state, const PlotSurfaces& surfaces, int verticalScaleValue);
 
-// kHz between frequency ticks for an FFT size: 0.5 for 8192, 0.25 for 16384, else 1.
-float TickStepFor(int windowSize);
-
 struct AxisText {
   int x, y;  // top left corner
   QString text;
@@ -32,7 +29,7 @@ struct FrequencyTick {
   AxisText label;
 };
 // Left to right: the origin "0kH" (the one tick without a grid line), one tick every
-// TickStepFor(windowSize) kHz labelled 5 columns left of it, and the whole kHz below Nyquist
+// TickSpacingKHz(windowSize) kHz (analysis_limits.h) labelled 5 columns left of it, and the whole kHz below Nyquist
 // labelled 12 columns left of it.
 std::vector<FrequencyTick> FrequencyTicks(int windowSize, int sampleRate);
 

@@ -4,17 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "analysis_limits.h"
 #include "analyze_slice.h"
-
-namespace {
-
-double TickSpacingKHz(int windowSize) {
-  if (windowSize == 8192) return 0.5;
-  if (windowSize == 16384) return 0.25;
-  return 1.0;
-}
-
-}  // namespace
 
 int XRangeMaximum(int windowSize, int scopeWidth) {
   return std::max(1, windowSize / 2 - scopeWidth);

@@ -1,16 +1,16 @@
 #include "file_checks.h"
 
+#include "analysis_limits.h"
+
 namespace {
 
 constexpr const char* Paragraph = "\r\n\r\n";
-
-bool IsOfferedRate(int rate) { return rate == 22050 || rate == 32768 || rate == 44100; }
 
 }  // namespace
 
 FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSampleRate) {
   const bool rateIsSelected = format.sampleRate == selectedSampleRate;
-  if (!rateIsSelected && !IsOfferedRate(format.sampleRate)) {
+  if (!rateIsSelected && !IsSampleRate(format.sampleRate)) {
     return {FileVerdict::Refuse, "This file has a sampling rate of " +
                                      std::to_string(format.sampleRate) + Paragraph +
                                      "This is invalid, it must be 22050, 32768, or 44100"};

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "analysis_limits.h"
 #include "base_options_host.h"
 #include "cursor_readout.h"
 #include "etched_frame.h"
@@ -24,7 +26,6 @@
 #include "gauge_widget.h"
 #include "key_commands.h"
 #include "main_window_layout.h"
-#include "plotter.h"
 #include "reconfigure.h"
 #include "slider_widget.h"
 #include "surface_view.h"
@@ -35,15 +36,24 @@
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t WindowGrey = 0x808080;
 constexpr uint32_t LightGrey = 0xE0E0E0;
 constexpr uint32_t EngraveDark = 0x404040;
-constexpr uint32_t GridPen = 0xC0C0C0;
 constexpr uint32_t LedIdle = 0x000080;
 constexpr uint32_t AvgLabelColor = 0x0000C0;
 constexpr uint32_t FreeLabelColor = 0xFF0000;
-constexpr double TwipsPerInch = 1440.0;
+
+double DotsPerInchOr(double dotsPerInch) {
+  return dotsPerInch > 0 ? dotsPerInch : QGuiApplication::primaryScreen()->logicalDotsPerInch();
+}
+
+// The names of the numbers, for a list.
+template <size_t Count>
+std::array<std::string, Count> NumberNames(const std::array<int, Count>& numbers) {
+  std::array<std::string, Count> names;
+  for (size_t i = 0; i < Count; ++i) names[i] = std::to_string(numbers[i]);
+  return names;
+}
 
 void SetBackground(QWidget* widget, uint32_t bgr) {
   QPalette palette = widget->palette();
@@ -84,10 +94,9 @@ void Unselect(QComboBox* list) {
 }  // namespace
 
 Base::Base(Platform& platform, double dotsPerInch)
-    : Plot{ScopeSurface, ScopeBuff, Grid, AxisLabelSurface, XAxisBuff},
+    : Picture(PlotLayoutAt(DotsPerInchOr(dotsPerInch))),
       m_platform(platform),
-      m_dotsPerInch(dotsPerInch > 0 ? dotsPerInch
-                                    : QGuiApplication::primaryScreen()->logicalDotsPerInch()),
+      m_dotsPerInch(DotsPerInchOr(dotsPerInch)),
       m_endProgram([] {
         std::fflush(nullptr);
         std::_Exit(0);
@@ -102,7 +111,7 @@ Base::Base(Platform& platform, double dotsPerInch)
 Base::~Base() = default;
 
 int Base::Px(int twips) const {
-  return static_cast<int>(std::nearbyint(twips * m_dotsPerInch / TwipsPerInch));
+  return PixelsOfTwips(twips, m_dotsPerInch);
 }
 
 void Base::BuildLayout() {
@@ -124,27 +133,23 @@ void Base::BuildLayout() {
 }
 
 void Base::BuildPlot() {
-  AxisLabelSurface.SetBackColor(White);
-  AxisLabelSurface.SetSize(Px(8025), Px(4110));
-  ScopeSurface.SetBackColor(White);
-  ScopeSurface.SetSize(Px(7665), Px(3750));
-  Plot.PlotTop = Px(30);
+  const PlotLayout& layout = Picture.Layout();
   AxisLabelView = new SurfaceView(AxisLabelSurface, this);
-  AxisLabelView->setGeometry(Px(30), Px(30), Px(8025), Px(4110));
+  AxisLabelView->setGeometry(Px(30), Px(30), layout.axisLabelWidth, layout.axisLabelHeight);
   ScopeView = new SurfaceView(ScopeSurface, AxisLabelView);
-  ScopeView->setGeometry(Px(360), Px(30), Px(7665), Px(3750));
+  ScopeView->setGeometry(QRect(layout.scopeTopLeft, QSize(layout.scopeWidth, layout.scopeHeight)));
   ScopeView->setCursor(Qt::CrossCursor);
   // The live readout follows the pointer with no button held.
   ScopeView->setMouseTracking(true);
   ScopeView->SetAcceptsFileDrops([this] { return AcceptsFileDrop(); });
   LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
-  LblAvgnam->setGeometry(Px(6540), Px(210), Px(435), Px(165));
+  LblAvgnam->setGeometry(QRect(layout.slicesCaptionAt, QSize(Px(435), Px(165))));
   LblAvgnum = new QLabel(ScopeView);
   // Fixed out to the plot's right edge, which clips it anyway: a new count is then neither
   // measured nor laid out, and the transparent, left-aligned label shows as one that grows
   // with its text.
-  LblAvgnum->move(Px(7020), Px(210));
-  LblAvgnum->setFixedSize(std::max(Px(45), ScopeView->width() - Px(7020)), Px(165));
+  LblAvgnum->move(layout.sliceCountAt);
+  LblAvgnum->setFixedSize(std::max(Px(45), ScopeView->width() - layout.sliceCountAt.x()), Px(165));
   LblAvgnum->setAttribute(Qt::WA_TransparentForMouseEvents);
   for (QLabel* label : {LblAvgnam, LblAvgnum}) {
     label->setFont(WidgetFont(SmallLabelFace, m_dotsPerInch));
@@ -311,24 +316,18 @@ void Base::StartUp() {
   setWindowTitle(QStringLiteral("Kestrava  %1.%2").arg(VersionMajor).arg(VersionMinor));
   State.ScopeHeight = ScopeSurface.Height();
   State.ScopeWidth = ScopeSurface.Width();
-  State.WindowSize = 1024;
-  State.SampleRate = 22050;
+  State.WindowSize = StartUpDefault::WindowSize;
+  State.SampleRate = StartUpDefault::SampleRate;
   AllocateBuffers(State);
-  State.FreeColor = 0xFF0000;
-  State.AvgColor = 0x0000FF;
-  ScopeBuff.SetSize(State.ScopeWidth, State.ScopeHeight);
-  Grid.SetSize(State.ScopeWidth, State.ScopeHeight);
-  Grid.SetForeColor(GridPen);
-  ClipBuff.SetSize(AxisLabelSurface.Width(), AxisLabelSurface.Height());
-  ClipBuff.SetFace(SmallLabelFace);
-  XAxisBuff.SetSize(State.WindowSize / 2, AxisLabelSurface.Height() - State.ScopeHeight);
+  State.FreeColor = StartUpDefault::FreeColor;
+  State.AvgColor = StartUpDefault::AvgColor;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   move(screen.center() - rect().center());
   show();
   InitDevices();
   ChkFree->setChecked(true);
   ApplyFreeRun();
-  Slider->SetBarCurrentValue(10);
+  Slider->SetBarCurrentValue(StartUpDefault::VerticalScale);
   ApplyLongTermAvg();
   BitBlt(ScopeSurface, 0, 0, State.ScopeWidth, State.ScopeHeight, Grid, 0, 0, RasterOp::SrcCopy);
   ScopeView->update();
@@ -354,15 +353,15 @@ void Base::FillOptionsLists() {
 
 void Base::FillAnalysisLists() {
   FillList(CmbWindowType, WindowTypeNames());
-  FillList(CmbWindowSize, std::array<std::string_view, 5>{"1024", "2048", "4096", "8192", "16384"});
-  FillList(CmbSampleRate, std::array<std::string_view, 3>{"22050", "32768", "44100"});
+  FillList(CmbWindowSize, NumberNames(FftSizes));
+  FillList(CmbSampleRate, NumberNames(SampleRates));
   for (QComboBox* list : {CmbWindowType, CmbWindowSize, CmbSampleRate}) Unselect(list);
 }
 
 void Base::Plotter() {
-  const ScopeChange changed = ::Plotter(State, Plot);
+  const ScopeChange changed = Picture.DrawFrame(State);
   if (State.LongTermAvg) {
-    const QString count = QString::number(State.SliceCount);
+    const QString& count = Picture.ShownCount();
     if (LblAvgnum->text() != count) LblAvgnum->setText(count);
   }
   ScopeView->update(changed.x, changed.y, changed.width, changed.height);
@@ -370,7 +369,7 @@ void Base::Plotter() {
 
 void Base::Reconfigure() {
   ResetBuffersAndScale(State, Plot);
-  XSlider->SetBarCurrentValue(1);
+  XSlider->SetBarCurrentValue(StartUpDefault::XRange);
   XSlider->SetBarCVMax(XRangeMaximum(State.WindowSize, State.ScopeWidth));
   XSlider->SetBarBigChange(XRangeBigStep(State.WindowSize, State.SampleRate));
   ResizeFrequencySurfaces(State, Plot);

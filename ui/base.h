@@ -12,6 +12,7 @@
 #include "analyzer_state.h"
 #include "capture_sources.h"
 #include "platform.h"
+#include "plot_picture.h"
 #include "plot_surfaces.h"
 #include "surface.h"
 
@@ -43,13 +44,15 @@ class Base : public QWidget {
 
   AnalyzerState State;
 
-  Surface AxisLabelSurface;
-  Surface ScopeSurface;
-  Surface ScopeBuff;
-  Surface Grid;
-  Surface XAxisBuff;
-  Surface ClipBuff;
-  PlotSurfaces Plot;  // refers to the surfaces above
+  // The plot's surfaces, laid out for the screen's dpi; the names below refer to them.
+  PlotPicture Picture;
+  Surface& AxisLabelSurface = Picture.AxisLabel;
+  Surface& ScopeSurface = Picture.Scope;
+  Surface& ScopeBuff = Picture.ScopeBuff;
+  Surface& Grid = Picture.Grid;
+  Surface& XAxisBuff = Picture.XAxisBuff;
+  Surface& ClipBuff = Picture.ClipBuff;
+  PlotSurfaces& Plot = Picture.Plot;
 
   SurfaceView* AxisLabelView = nullptr;
   SurfaceView* ScopeView = nullptr;

@@ -45,12 +45,7 @@ SpectrumSource Base::CaptureSource() const {
 }
 
 void Base::OnCmdCaptureClick() {
-  ComposeCapture(ClipBuff, {AxisLabelSurface,
-                            ScopeSurface,
-                            ScopeView->pos(),
-                            State.PlotLeft,
-                            {LblAvgnam->text(), LblAvgnam->pos()},
-                            {LblAvgnum->text(), LblAvgnum->pos()}});
+  Picture.ComposeCapture(State);
   const std::string csv = CaptureCsv(State, CmbWindowType->currentText().toStdString(),
                                      CaptureSource(), std::time(nullptr));
   if (State.bitcopy) {

@@ -1,53 +1,20 @@
 #include "capture.h"
 
-#include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "atomic_file.h"
 #include "capture_data.h"
-#include "capture_file.h"
-
-namespace {
-
-constexpr uint32_t TitleGrey = 0xC0C0C0;
-constexpr char CaptureErrorTitle[] = "Kestrava Capture Error";
-
-void WriteTitle(Surface& clipBuff) {
-  clipBuff.SetItalic(true);
-  clipBuff.SetTextPosition(32, 5);
-  const QString fontName = clipBuff.FontName();
-  clipBuff.SetFontName("Arial");
-  clipBuff.SetForeColor(TitleGrey);
-  const double wholePoints = std::nearbyint(clipBuff.FontSize());
-  clipBuff.SetFontSize(12);
-  clipBuff.PrintText("Kestrava");
-  clipBuff.SetItalic(false);
-  clipBuff.SetFontSize(wholePoints);
-  clipBuff.SetForeColor(0x000000);
-  clipBuff.SetFontName(fontName);
-}
-
-void WritePlotLabel(Surface& clipBuff, const PlotLabel& label, int plotLeft) {
-  clipBuff.SetTextPosition(plotLeft + label.topLeft.x(), label.topLeft.y());
-  clipBuff.PrintText(label.caption);
-}
-
-}  // namespace
-
-void ComposeCapture(Surface& clipBuff, const CaptureSources& sources) {
-  const Surface& axes = sources.axisLabel;
-  BitBlt(clipBuff, 0, 0, axes.Width(), axes.Height(), axes, 0, 0, RasterOp::SrcCopy);
-  BitBlt(clipBuff, sources.plotTopLeft.x(), sources.plotTopLeft.y(), sources.scope.Width(),
-         sources.scope.Height(), sources.scope, 0, 0, RasterOp::SrcCopy);
-  WriteTitle(clipBuff);
-  WritePlotLabel(clipBuff, sources.slicesCaption, sources.plotLeft);
-  WritePlotLabel(clipBuff, sources.sliceCount, sources.plotLeft);
-}
 
 QString CaptureFilePath(const QString& folder, int number) {
   return folder + "/file" + QString::number(number).rightJustified(3, '0') + ".bmp";
 }
 
 namespace {
+
+constexpr char CaptureErrorTitle[] = "Kestrava Capture Error";
 
 // The number's two names, both created by this capture; their destructors give them back
 // unless they are committed.
@@ -105,7 +72,12 @@ std::optional<QString> SaveCapture(const Surface& picture, const std::string& cs
   StagedFile& data = *claimed->data;
   // Both files are written before either is renamed, so that a number never holds a picture
   // without its numbers.
-  if (!bmp.Write(picture.BmpImage())) {
+  const std::vector<char> bmpBytes = picture.BmpImage();
+  if (bmpBytes.empty()) {
+    ShowCaptureError(messages, "The capture", bmp.Path(), std::strerror(ENOMEM));
+    return std::nullopt;
+  }
+  if (!bmp.Write(bmpBytes)) {
     ShowCaptureError(messages, "The capture", bmp.Path(), bmp.Reason());
     return std::nullopt;
   }

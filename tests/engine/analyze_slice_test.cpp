@@ -54,7 +54,7 @@ TEST(AnalyzeSlice, AllZeroSliceGivesTheFloorInEveryBin) {
 
 // The levels come from the real-input transform; the elements past the analysed bins are
 // never written, so they keep the values of the allocation.
-TEST(AnalyzeSlice, WritesOnlyTheAnalysedBins) {
+TEST(AnalyzeSlice, WritesOnlyTheAnalyzedBins) {
   auto s = StateFor(1024, "Hamming", LiveAmpScale(1024));
   FillCosine(s, 37, 9000);
   AnalyzeSlice(s, true);

@@ -9,35 +9,11 @@
 #include <sstream>
 
 #include "file_size_limit.h"
+#include "temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "kestrava-atomic-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-    m_path = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  std::string Path(const std::string& name) const { return (m_path / name).string(); }
-  // Every name in the folder, so that a left-over temporary file shows.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_path))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path m_path;
-};
 
 std::string Contents(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -55,7 +31,7 @@ const std::string Long(100000, 'x');
 
 struct FailureCase {
   std::string name;
-  std::function<std::string(const Folder&)> target;  // the path to write
+  std::function<std::string(const TempDir&)> target;  // the path to write
   std::string reason;
   bool diskFull = false;  // files cannot grow beyond 4096 bytes during the write
 };
@@ -63,8 +39,8 @@ struct FailureCase {
 class FailedWrite : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedWrite, LeavesTheOldFileAndNoTemporaryAndSaysWhy) {
-  Folder folder;
-  Put(folder.Path("out.csv"), Good);
+  TempDir folder;
+  Put(folder.File("out.csv"), Good);
   const std::string target = GetParam().target(folder);
   std::string reason;
   {
@@ -72,43 +48,43 @@ TEST_P(FailedWrite, LeavesTheOldFileAndNoTemporaryAndSaysWhy) {
     EXPECT_FALSE(WriteFileAtomically(target, Long, &reason));
   }
   EXPECT_EQ(reason, GetParam().reason);
-  EXPECT_EQ(Contents(folder.Path("out.csv")), Good);
+  EXPECT_EQ(Contents(folder.File("out.csv")), Good);
   for (const auto& name : folder.Names()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, FailedWrite,
     ::testing::Values(
-        FailureCase{"DiskFullWhileWriting", [](const Folder& f) { return f.Path("out.csv"); },
+        FailureCase{"DiskFullWhileWriting", [](const TempDir& f) { return f.File("out.csv"); },
                     "File too large", true},
-        FailureCase{"MissingFolder", [](const Folder& f) { return f.Path("missing/out.csv"); },
+        FailureCase{"MissingFolder", [](const TempDir& f) { return f.File("missing/out.csv"); },
                     "No such file or directory"},
         FailureCase{"FolderUnderTheName",
-                    [](const Folder& f) {
-                      fs::create_directory(f.Path("sub"));
-                      Put(f.Path("sub/x"), "x");
-                      return f.Path("sub");
+                    [](const TempDir& f) {
+                      fs::create_directory(f.File("sub"));
+                      Put(f.File("sub/x"), "x");
+                      return f.File("sub");
                     },
                     "Is a directory"},
-        FailureCase{"DeviceThatIsFull", [](const Folder&) { return std::string("/dev/full"); },
+        FailureCase{"DeviceThatIsFull", [](const TempDir&) { return std::string("/dev/full"); },
                     "No space left on device"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(WriteFileAtomically, ReplacesTheFileKeepingItsModeAndWritesThroughALink) {
-  Folder folder;
-  const std::string file = folder.Path("out.csv");
+  TempDir folder;
+  const std::string file = folder.File("out.csv");
   Put(file, Good);
   ::chmod(file.c_str(), 0640);
-  fs::create_symlink(file, folder.Path("link.csv"));
+  fs::create_symlink(file, folder.File("link.csv"));
   std::string reason;
-  ASSERT_TRUE(WriteFileAtomically(folder.Path("link.csv"), Long, &reason)) << reason;
+  ASSERT_TRUE(WriteFileAtomically(folder.File("link.csv"), Long, &reason)) << reason;
   EXPECT_EQ(Contents(file), Long);
-  EXPECT_TRUE(fs::is_symlink(folder.Path("link.csv")));
+  EXPECT_TRUE(fs::is_symlink(folder.File("link.csv")));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.csv", "out.csv"}));
 
-  ASSERT_TRUE(WriteFileAtomically(folder.Path("new.csv"), "new", &reason)) << reason;
-  EXPECT_EQ(Contents(folder.Path("new.csv")), "new");
+  ASSERT_TRUE(WriteFileAtomically(folder.File("new.csv"), "new", &reason)) << reason;
+  EXPECT_EQ(Contents(folder.File("new.csv")), "new");
   EXPECT_TRUE(WriteFileAtomically("/dev/null", Long, &reason)) << reason;
 }
 

@@ -13,7 +13,7 @@ struct BinCase {
 
 class XRangeBins : public ::testing::TestWithParam<BinCase> {};
 
-TEST_P(XRangeBins, StartAtTheSliderValueMinusOneAndStopAtTheLastAnalysedBin) {
+TEST_P(XRangeBins, StartAtTheSliderValueMinusOneAndStopAtTheLastAnalyzedBin) {
   const BinCase& c = GetParam();
   AnalyzerState state;
   state.WindowSize = c.windowSize;

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  AnalyseFuzzInput({data, size});
+  AnalyzeFuzzInput({data, size});
   return 0;
 }

@@ -56,7 +56,7 @@ void ReadEveryChannel(const std::string& path) {
   }
 }
 
-void AnalyseAsBatch(const std::string& path, std::span<const uint8_t> bytes) {
+void AnalyzeAsBatch(const std::string& path, std::span<const uint8_t> bytes) {
   AnalyzerState state;
   RecordingBatchListener listener(state);
   RecordingBatchListener::Prepare(state, FuzzWindowSize, 22050, listener.windowType);
@@ -74,10 +74,10 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 }  // namespace
 
-void AnalyseFuzzInput(std::span<const uint8_t> bytes) {
+void AnalyzeFuzzInput(std::span<const uint8_t> bytes) {
   const MemoryFile file(bytes);
   ReadEveryChannel(file.Path());
-  AnalyseAsBatch(file.Path(), bytes);
+  AnalyzeAsBatch(file.Path(), bytes);
 }
 
 std::vector<std::vector<uint8_t>> SeedSoundFiles() {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-void AnalyseFuzzInput(std::span<const uint8_t> bytes);
+void AnalyzeFuzzInput(std::span<const uint8_t> bytes);
 
 // Small valid sound files in the layouts and formats the reader meets, to mutate from.
 std::vector<std::vector<uint8_t>> SeedSoundFiles();

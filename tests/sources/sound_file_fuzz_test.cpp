@@ -46,18 +46,18 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& random) {
 
 TEST(SoundFileFuzz, MutatedHeadersNeitherCrashNorReadOutOfBounds) {
   const auto seeds = SeedSoundFiles();
-  for (const auto& seed : seeds) AnalyseFuzzInput(seed);
+  for (const auto& seed : seeds) AnalyzeFuzzInput(seed);
   std::mt19937 random(20261222);
   for (int iteration = 0; iteration < 4000; ++iteration) {
     auto bytes = seeds[iteration % seeds.size()];
     const int mutations = 1 + static_cast<int>(random() % 4);
     for (int m = 0; m < mutations; ++m) Mutate(bytes, random);
-    AnalyseFuzzInput(bytes);
+    AnalyzeFuzzInput(bytes);
   }
   std::vector<uint8_t> noise(600);
   for (auto& byte : noise) byte = static_cast<uint8_t>(random());
-  AnalyseFuzzInput(noise);
-  AnalyseFuzzInput({});
+  AnalyzeFuzzInput(noise);
+  AnalyzeFuzzInput({});
 }
 
 }  // namespace

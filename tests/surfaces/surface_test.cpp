@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "../engine/pixel_columns.h"
+#include "pixel_columns.h"
 
 namespace {
 
@@ -296,6 +296,55 @@ TEST(BmpImage, IsAnUncompressed24BitFileThatReadsBack) {
     }
   }
 }
+
+// A BMP file laid out by hand: the two headers, 24 bits a pixel, no compression, 96 dpi, the
+// bottom row first, each row padded to four bytes with zeros.
+void PutLittleEndian(std::vector<char>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+}
+
+std::vector<char> HandLaidBmp(const Surface& s) {
+  const int width = s.Width(), height = s.Height();
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+  constexpr uint32_t HeaderBytes = 14 + 40, DotsPerMetre96 = 3780;
+  std::vector<char> bmp{'B', 'M'};
+  for (const auto& [value, bytes] : std::initializer_list<std::pair<uint32_t, int>>{
+           {HeaderBytes + imageBytes, 4}, {0, 4}, {HeaderBytes, 4}, {40, 4},
+           {static_cast<uint32_t>(width), 4}, {static_cast<uint32_t>(height), 4}, {1, 2},
+           {24, 2}, {0, 4}, {imageBytes, 4}, {DotsPerMetre96, 4}, {DotsPerMetre96, 4}, {0, 4},
+           {0, 4}})
+    PutLittleEndian(bmp, value, bytes);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const auto bgr = static_cast<uint32_t>(s.Pixel(x, y));  // blue, green, red in file order
+      PutLittleEndian(bmp, (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF), 3);
+    }
+    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) bmp.push_back(0);
+  }
+  return bmp;
+}
+
+// The capture's size at 96, 120, 144 and 192 dpi: every row padding from 0 to 3 bytes.
+class BmpAtCaptureSize : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(BmpAtCaptureSize, IsByteForByteTheHandLaidFile) {
+  const QSize size = GetParam();
+  Surface s(size.width(), size.height());
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i)
+    s.SetPixel(static_cast<int>(random() % size.width()), static_cast<int>(random() % size.height()),
+               random() & 0xFFFFFF);
+  s.Line(0, 0, size.width(), size.height());
+  EXPECT_TRUE(s.BmpImage() == HandLaidBmp(s));
+}
+INSTANTIATE_TEST_SUITE_P(Dpi, BmpAtCaptureSize,
+                         ::testing::Values(QSize(535, 274), QSize(669, 342), QSize(802, 411),
+                                           QSize(1070, 548)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width()) + "x" +
+                                  std::to_string(info.param.height());
+                         });
 
 TEST(Revision, GrowsWithEveryChangeOfThePixels) {
   Surface s(4, 4);

@@ -12,7 +12,7 @@ namespace {
 
 using ui_fakes::RecordingClipboard;
 
-AnalyzerState AnalysedState() {
+AnalyzerState AnalyzedState() {
   AnalyzerState state;
   state.WindowSize = 1024;
   state.SampleRate = 44100;
@@ -33,7 +33,7 @@ Surface Picture() {
 
 TEST(CaptureCsv, DescribesWhatThePlotShows) {
   const SpectrumSource source{"", {"/rec/a.wav", "/rec/b.wav"}, AmplitudeScale::File};
-  const std::string csv = CaptureCsv(AnalysedState(), "Blackman", source, 0);
+  const std::string csv = CaptureCsv(AnalyzedState(), "Blackman", source, 0);
   for (const char* line :
        {"# program: Kestrava 1.80\n", "# sample_rate_hz: 44100\n", "# window: Blackman\n",
         "# source: file /rec/a.wav\n# source: file /rec/b.wav\n", "# slices_averaged: 42\n",

@@ -13,7 +13,6 @@
 #include "fake_platform.h"
 
 using analyze_test::Signal;
-using analyze_test::TestFolder;
 using analyze_test::WriteWav;
 
 namespace {
@@ -37,11 +36,11 @@ class AnalyzerAndWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   const Case& c = GetParam();
-  TestFolder folder;
+  TempDir folder;
   std::vector<std::string> paths;
   for (const auto& [rate, samples] : c.files)
     paths.push_back(
-        WriteWav(folder.Path(std::to_string(paths.size()) + "-" + std::to_string(rate) + "Hz.wav"),
+        WriteWav(folder.File(std::to_string(paths.size()) + "-" + std::to_string(rate) + "Hz.wav"),
                  rate, 1, Signal(samples, 40.5 + 17 * paths.size(), paths.size())));
   const AnalyzeSettings settings{c.fftSize, c.window, 0};
   HeadlessWindowPlot plot;
@@ -92,20 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WindowCaptureData, IsWrittenBesideEachNumberedPicture) {
-  TestFolder folder;
-  const std::string path = WriteWav(folder.Path("take.wav"), 22050, 1, Signal(3000, 40.5, 9));
+  TempDir folder;
+  const std::string path = WriteWav(folder.File("take.wav"), 22050, 1, Signal(3000, 40.5, 9));
   TestWindow window;
   Base& base = *window.base;
   base.OnFilesDropped({QString::fromStdString(path)});
-  base.CaptureFolder = QString::fromStdString(folder.Path("captures"));
-  std::filesystem::create_directory(folder.Path("captures"));
+  base.CaptureFolder = QString::fromStdString(folder.File("captures"));
+  std::filesystem::create_directory(folder.File("captures"));
   base.State.bitcopy = true;
   base.OnCmdCaptureClick();
   base.OnCmdCaptureClick();
   EXPECT_TRUE(window.messages.shown.empty());
   for (const char* name : {"file001", "file002"}) {
-    EXPECT_TRUE(std::filesystem::exists(folder.Path(std::string("captures/") + name + ".bmp")));
-    std::ifstream file(folder.Path(std::string("captures/") + name + ".csv"));
+    EXPECT_TRUE(std::filesystem::exists(folder.File(std::string("captures/") + name + ".bmp")));
+    std::ifstream file(folder.File(std::string("captures/") + name + ".csv"));
     const std::string csv((std::istreambuf_iterator<char>(file)), {});
     EXPECT_NE(csv.find("# source: file " + path + "\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("# amplitude_scale: file"), std::string::npos);

@@ -17,6 +17,7 @@
 #include "capture_folder.h"
 #include "copy_pic.h"
 #include "fake_platform.h"
+#include "plot_picture.h"
 
 namespace {
 

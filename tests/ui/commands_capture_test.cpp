@@ -49,7 +49,7 @@ class WindowCapture : public ::testing::Test {
   }
 
   // Slices of a sine centred on bin 100, plotted as the live loop does.
-  void AnalyseSlices(int count) {
+  void AnalyzeSlices(int count) {
     AnalyzerState& s = base.State;
     s.AmpScale = LiveAmpScale(s.WindowSize);
     s.SliceCount = 1;
@@ -76,7 +76,7 @@ class WindowCapture : public ::testing::Test {
 };
 
 TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
-  AnalyseSlices(4);
+  AnalyzeSlices(4);
   ASSERT_EQ(base.LblAvgnum->text(), "4");
   const QImage picture = CaptureToFile();
   ASSERT_EQ(picture.size(), QSize(535, 274));
@@ -91,7 +91,7 @@ TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
 }
 
 TEST_F(WindowCapture, SliceTextsStayWhenTheAverageIsOff) {
-  AnalyseSlices(2);
+  AnalyzeSlices(2);
   base.ChkAvg->setChecked(false);
   ASSERT_FALSE(base.LblAvgnum->isVisible());
   const QImage picture = CaptureToFile();
@@ -101,7 +101,7 @@ TEST_F(WindowCapture, SliceTextsStayWhenTheAverageIsOff) {
 }
 
 TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
-  AnalyseSlices(1);
+  AnalyzeSlices(1);
   base.State.bitcopy = false;
   base.OnCmdCaptureClick();
   ASSERT_EQ(window.clipboard.images.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
 TEST_F(WindowCapture, ProgramsFolderWithoutWriteAccessSendsCapturesToPicturesAndSaysSoOnce) {
   base.CaptureFolder = QStringLiteral("/proc");  // takes no files, not even from root
   base.PicturesFolder = folder.filePath("Pictures");
-  AnalyseSlices(1);
+  AnalyzeSlices(1);
   const QString kestrava = folder.filePath("Pictures/Kestrava");
   const QImage first = CaptureToFile(kestrava);
   EXPECT_FALSE(first.isNull());
@@ -132,7 +132,7 @@ TEST_F(WindowCapture, ProgramsFolderWithoutWriteAccessSendsCapturesToPicturesAnd
 
 TEST_F(WindowCapture, WritableProgramsFolderKeepsCapturesAndSaysNothing) {
   base.PicturesFolder = folder.filePath("Pictures");
-  AnalyseSlices(1);
+  AnalyzeSlices(1);
   EXPECT_FALSE(CaptureToFile().isNull());
   EXPECT_EQ(base.ScopeView->findChild<QLabel*>("CaptureFolderNote"), nullptr);
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("Pictures")));

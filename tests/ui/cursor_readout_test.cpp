@@ -64,7 +64,7 @@ TEST_F(LiveReadoutAt22050, ReadsTheBinUnderTheColumnFromFirstBin) {
   EXPECT_EQ(texts->freeRun, "-45.12346");
 }
 
-TEST_F(LiveReadoutAt22050, ColumnsOutsideTheAnalysedBinsAreIgnored) {
+TEST_F(LiveReadoutAt22050, ColumnsOutsideTheAnalyzedBinsAreIgnored) {
   struct Case {
     int firstBin;
     double x;

@@ -16,9 +16,9 @@ using ui_fakes::ShownMessage;
 
 TEST(FileReadFaultInTheWindow, ShowsTheFileErrorBoxAndKeepsTheSlicesBefore) {
   constexpr int N = 1024;
-  analyze_test::TestFolder folder;
+  TempDir folder;
   const std::string path =
-      analyze_test::WriteWav(folder.Path("cut.wav"), 22050, 1, analyze_test::Signal(5 * N, 30, 1));
+      analyze_test::WriteWav(folder.File("cut.wav"), 22050, 1, analyze_test::Signal(5 * N, 30, 1));
   ui_fakes::TestWindow window;
   Base& base = *window.base;
   window.events.script = [&](int pass) {

@@ -10,8 +10,10 @@
 #include <variant>
 #include <vector>
 
+#include "analysis_limits.h"
+
 struct AnalyzeOptions {
-  int fftSize = 1024;                  // one of the window's FFT sizes
+  int fftSize = StartUpDefault::WindowSize;  // one of the window's FFT sizes
   std::string windowType = "Hanning";  // one of the window's window types, spelt as its list has it
   int channel = 0;                     // 1 left, 2 right; 0 when not given (stereo is an error)
   std::string csvPath;                 // empty: standard output; with jobs > 0, a folder

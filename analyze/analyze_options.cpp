@@ -8,12 +8,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "analysis_limits.h"
 #include "sndfile_reader.h"
 #include "window_functions.h"
 
 namespace {
 
-constexpr std::array<int, 5> FftSizes = {1024, 2048, 4096, 8192, 16384};
 constexpr int MaxJobs = 256;
 
 std::optional<int> WholeNumber(std::string_view text) {
@@ -53,7 +53,7 @@ std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
                                  const std::string& value) {
   if (name == "--fft") {
     const auto size = WholeNumber(value);
-    if (!size || std::find(FftSizes.begin(), FftSizes.end(), *size) == FftSizes.end())
+    if (!size || !IsFftSize(*size))
       return "invalid FFT size '" + value + "': must be one of " + Joined(FftSizes);
     options.fftSize = *size;
   } else if (name == "--window") {

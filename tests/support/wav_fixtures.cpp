@@ -78,14 +78,3 @@ std::vector<int16_t> Ramp(int count, int16_t value, int16_t step) {
   for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(value + step * i);
   return samples;
 }
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrava-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  m_path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  std::filesystem::remove_all(m_path, error);
-}

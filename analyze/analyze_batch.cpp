@@ -5,10 +5,10 @@
 #include "analyze_console_host.h"
 #include "analyze_options.h"
 #include "analyze_picture.h"
-#include "capture_data.h"
 #include "file_analysis.h"
 #include "file_checks.h"
 #include "sndfile_reader.h"
+#include "version.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when) {
   SpectrumCsvInfo info;
-  info.program = CaptureProgramName;
+  info.program = ProgramNameAndVersion;
   info.dateTime = CsvTimestamp(when);
   info.windowType = settings.windowType;
   info.source = outcome.source;

@@ -71,14 +71,14 @@ TEST(ParseAnalyzeArguments, WindowNamesInAnyLetterCaseTakeTheListsSpelling) {
   }
 }
 
-TEST(ParseAnalyzeArguments, WindowNameInLowerCaseAnalysesAndNamesTheListedWindow) {
-  analyze_test::TestFolder folder;
+TEST(ParseAnalyzeArguments, WindowNameInLowerCaseAnalyzesAndNamesTheListedWindow) {
+  TempDir folder;
   const std::string file =
-      analyze_test::WriteWav(folder.Path("a.wav"), 22050, 1, analyze_test::Signal(3000, 40, 1));
+      analyze_test::WriteWav(folder.File("a.wav"), 22050, 1, analyze_test::Signal(3000, 40, 1));
   const auto csvFor = [&](const std::string& window) {
     const auto parsed = Parse({"--window", window, file});
     std::ostringstream out, errors;
-    EXPECT_EQ(RunAnalyze(std::get<AnalyzeOptions>(parsed), out, errors, 0), ExitAllAnalysed);
+    EXPECT_EQ(RunAnalyze(std::get<AnalyzeOptions>(parsed), out, errors, 0), ExitAllAnalyzed);
     return out.str();
   };
   const std::string csv = csvFor("blackman");

@@ -79,7 +79,8 @@ class Surface {
   // Grows with every change of the pixels or the size, so that a drawing routine can tell
   // whether a surface still holds what it left there.
   uint64_t Revision() const { return m_revision; }
-  // The whole surface as the bytes of an uncompressed 24-bit BMP file.
+  // The whole surface as the bytes of an uncompressed 24-bit BMP file at 96 dpi, by Qt's BMP
+  // writer; empty when it fails (out of memory).
   std::vector<char> BmpImage() const;
 
  private:

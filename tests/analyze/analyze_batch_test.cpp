@@ -11,7 +11,6 @@
 
 using analyze_test::Interleave;
 using analyze_test::Signal;
-using analyze_test::TestFolder;
 using analyze_test::WriteWav;
 
 namespace {
@@ -67,9 +66,9 @@ TEST(AnalyzeBatch, GivesTheAverageOfThePlainSliceBySliceAnalysis) {
   };
   for (const Case& c : {Case{1024, "Hanning", 3 * 1024 + 100}, Case{4096, "Blackman", 2 * 4096},
                         Case{2048, "Boxcar", 500}, Case{1024, "Poisson", 7 * 1024 + 1}}) {
-    TestFolder folder;
+    TempDir folder;
     const auto samples = Signal(c.samples, 37.25, 7);
-    const std::string path = WriteWav(folder.Path("mono-22050Hz.wav"), 22050, 1, samples);
+    const std::string path = WriteWav(folder.File("mono-22050Hz.wav"), 22050, 1, samples);
     Collected messages;
     const BatchOutcome outcome =
         AnalyzeBatch({c.n, c.window, 0}, std::vector<std::string>{path}, messages.Sink());
@@ -84,12 +83,12 @@ TEST(AnalyzeBatch, GivesTheAverageOfThePlainSliceBySliceAnalysis) {
 }
 
 TEST(AnalyzeBatch, StereoFilesTakeTheChosenChannelOrAreSkipped) {
-  TestFolder folder;
+  TempDir folder;
   const auto left = Signal(5000, 12, 1);
   const auto right = Signal(5000, 90.5, 2);
   const std::string stereo =
-      WriteWav(folder.Path("stereo-22050Hz.wav"), 22050, 2, Interleave(left, right));
-  const std::string mono = WriteWav(folder.Path("right-only.wav"), 22050, 1, right);
+      WriteWav(folder.File("stereo-22050Hz.wav"), 22050, 2, Interleave(left, right));
+  const std::string mono = WriteWav(folder.File("right-only.wav"), 22050, 1, right);
   Collected messages;
   const auto fromStereo = AnalyzeBatch({1024, "Hanning", 2}, std::vector{stereo}, messages.Sink());
   const auto fromMono = AnalyzeBatch({1024, "Hanning", 0}, std::vector{mono}, messages.Sink());
@@ -104,17 +103,17 @@ TEST(AnalyzeBatch, StereoFilesTakeTheChosenChannelOrAreSkipped) {
   ExpectSameBins(refused.state, fromMono.state);
 }
 
-TEST(AnalyzeBatch, SkipsWhatTheWindowRefusesAndAnalysesTheRest) {
-  TestFolder folder;
+TEST(AnalyzeBatch, SkipsWhatTheWindowRefusesAndAnalyzesTheRest) {
+  TempDir folder;
   const auto first = Signal(3000, 20, 3);
   const auto second = Signal(2500, 200, 4);
-  const std::string good1 = WriteWav(folder.Path("first.wav"), 22050, 1, first);
-  const std::string rate48k = WriteWav(folder.Path("48000Hz.wav"), 48000, 1, first);
-  const std::string bits8 = WriteWav(folder.Path("8bit.wav"), 22050, 1, first, SF_FORMAT_PCM_U8);
-  const std::string missing = folder.Path("missing.wav");
-  const std::string subfolder = folder.Path("sub");
+  const std::string good1 = WriteWav(folder.File("first.wav"), 22050, 1, first);
+  const std::string rate48k = WriteWav(folder.File("48000Hz.wav"), 48000, 1, first);
+  const std::string bits8 = WriteWav(folder.File("8bit.wav"), 22050, 1, first, SF_FORMAT_PCM_U8);
+  const std::string missing = folder.File("missing.wav");
+  const std::string subfolder = folder.File("sub");
   std::filesystem::create_directory(subfolder);
-  const std::string good2 = WriteWav(folder.Path("second.wav"), 22050, 1, second);
+  const std::string good2 = WriteWav(folder.File("second.wav"), 22050, 1, second);
   Collected messages;
   const auto outcome =
       AnalyzeBatch({1024, "Hamming", 0},
@@ -136,10 +135,10 @@ TEST(AnalyzeBatch, SkipsWhatTheWindowRefusesAndAnalysesTheRest) {
 }
 
 TEST(AnalyzeBatch, ARateSwitchRestartsTheAverageAndNamesOnlyTheLaterFiles) {
-  TestFolder folder;
+  TempDir folder;
   const auto samples = Signal(4096, 64, 5);
-  const std::string at22k = WriteWav(folder.Path("22050Hz.wav"), 22050, 1, samples);
-  const std::string at44k = WriteWav(folder.Path("44100Hz.wav"), 44100, 1, samples);
+  const std::string at22k = WriteWav(folder.File("22050Hz.wav"), 22050, 1, samples);
+  const std::string at44k = WriteWav(folder.File("44100Hz.wav"), 44100, 1, samples);
   Collected messages;
   const auto outcome =
       AnalyzeBatch({1024, "Hanning", 0}, std::vector{at22k, at44k}, messages.Sink());

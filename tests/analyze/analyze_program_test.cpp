@@ -10,14 +10,13 @@
 #include <map>
 #include <sstream>
 
-#include "../engine/file_size_limit.h"
+#include "file_size_limit.h"
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_picture.h"
 #include "analyze_test_files.h"
 
 using analyze_test::Signal;
-using analyze_test::TestFolder;
 using analyze_test::WriteWav;
 
 namespace {
@@ -55,10 +54,10 @@ std::string ExpectedCsv(const AnalyzeOptions& options, const std::vector<std::st
 
 class AnalyzeProgram : public ::testing::Test {
  protected:
-  TestFolder folder;
-  std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(5000, 30, 1));
-  std::string b = WriteWav(folder.Path("b.wav"), 32768, 1, Signal(9000, 300, 2));
-  std::string refused = WriteWav(folder.Path("c.wav"), 48000, 1, Signal(100, 1, 3));
+  TempDir folder;
+  std::string a = WriteWav(folder.File("a.wav"), 22050, 1, Signal(5000, 30, 1));
+  std::string b = WriteWav(folder.File("b.wav"), 32768, 1, Signal(9000, 300, 2));
+  std::string refused = WriteWav(folder.File("c.wav"), 48000, 1, Signal(100, 1, 3));
 };
 
 }  // namespace
@@ -74,14 +73,14 @@ TEST_F(AnalyzeProgram, WritesTheBatchCsvToTheOutputOrToAFile) {
   EXPECT_EQ(toOutput.errors.rfind(refused + ": This file has a sampling rate of 48000", 0), 0u);
 
   options.files = {a};
-  options.csvPath = folder.Path("out.csv");
+  options.csvPath = folder.File("out.csv");
   const ProgramRun toFile = RunWith(options);
-  EXPECT_EQ(toFile.status, ExitAllAnalysed);
+  EXPECT_EQ(toFile.status, ExitAllAnalyzed);
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(Contents(options.csvPath), ExpectedCsv(options, {a}));
 }
 
-TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalysed) {
+TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalyzed) {
   const ProgramRun run = RunWith(Options({refused}));
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_TRUE(run.out.empty());
@@ -89,7 +88,7 @@ TEST_F(AnalyzeProgram, WritesNothingWhenNothingWasAnalysed) {
 
 TEST_F(AnalyzeProgram, AnOutputThatCannotBeWrittenIsReported) {
   AnalyzeOptions options = Options({a});
-  options.csvPath = folder.Path("no-such-folder/out.csv");
+  options.csvPath = folder.File("no-such-folder/out.csv");
   const ProgramRun run = RunWith(options);
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_EQ(run.errors,
@@ -103,9 +102,9 @@ TEST_F(AnalyzeProgram, AnOutputThatCannotBeWrittenIsReported) {
 
 TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
   AnalyzeOptions options = Options({a});
-  options.csvPath = folder.Path("out.csv");
-  options.pngPath = folder.Path("out.png");
-  ASSERT_EQ(RunWith(options).status, ExitAllAnalysed);
+  options.csvPath = folder.File("out.csv");
+  options.pngPath = folder.File("out.png");
+  ASSERT_EQ(RunWith(options).status, ExitAllAnalyzed);
   const QImage picture(QString::fromStdString(options.pngPath));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(535, 274));
@@ -116,18 +115,18 @@ TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
 }
 
 TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
-  TestFolder other;
-  const std::string sameName = WriteWav(other.Path("a.wav"), 44100, 1, Signal(3000, 5, 4));
+  TempDir other;
+  const std::string sameName = WriteWav(other.File("a.wav"), 44100, 1, Signal(3000, 5, 4));
   AnalyzeOptions options = Options({a, b, refused, sameName});
   options.jobs = 3;
-  options.csvPath = folder.Path("spectra/");
+  options.csvPath = folder.File("spectra/");
   const ProgramRun run = RunWith(options);
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_EQ(run.errors.rfind(refused + ": This file has a sampling rate of 48000", 0), 0u);
-  EXPECT_EQ(Contents(folder.Path("spectra/a.csv")), ExpectedCsv(options, {a}));
-  EXPECT_EQ(Contents(folder.Path("spectra/b.csv")), ExpectedCsv(options, {b}));
-  EXPECT_EQ(Contents(folder.Path("spectra/a_2.csv")), ExpectedCsv(options, {sameName}));
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("spectra/c.csv")));
+  EXPECT_EQ(Contents(folder.File("spectra/a.csv")), ExpectedCsv(options, {a}));
+  EXPECT_EQ(Contents(folder.File("spectra/b.csv")), ExpectedCsv(options, {b}));
+  EXPECT_EQ(Contents(folder.File("spectra/a_2.csv")), ExpectedCsv(options, {sameName}));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("spectra/c.csv")));
 
   options.csvPath = a + "/spectra/";  // under a file: no folder can be made there
   const ProgramRun noFolder = RunWith(options);
@@ -158,7 +157,7 @@ namespace {
 
 struct IncompleteCase {
   std::string name;
-  std::function<std::string(const TestFolder&)> make;  // the path to analyse
+  std::function<std::string(const TempDir&)> make;  // the path to analyse
   std::string line;                                    // the report, after "path: "
   int slicesInCsv;                                     // 0: no CSV is written
 };
@@ -168,10 +167,10 @@ class IncompleteResult : public ::testing::TestWithParam<IncompleteCase> {};
 // None of these may pass for a complete measurement: each is reported, exits 1, and a CSV is
 // written only with the slices read, marked incomplete.
 TEST_P(IncompleteResult, IsReportedAndExitsOne) {
-  const TestFolder folder;
+  const TempDir folder;
   const std::string path = GetParam().make(folder);
   AnalyzeOptions options = Options({path});
-  options.csvPath = folder.Path("out.csv");
+  options.csvPath = folder.File("out.csv");
   const ProgramRun run = RunWith(options);
   EXPECT_EQ(run.status, ExitSomethingSkipped);
   EXPECT_EQ(run.errors, path + ": " + GetParam().line + "\n");
@@ -192,22 +191,22 @@ TEST_P(IncompleteResult, IsReportedAndExitsOne) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IncompleteResult,
     ::testing::Values(IncompleteCase{"DecoderLosesSyncMidFile",
-                                     [](const TestFolder& f) {
+                                     [](const TempDir& f) {
                                        return analyze_test::WriteFlacWithBrokenMiddle(
-                                           f.Path("broken.flac"));
+                                           f.File("broken.flac"));
                                      },
                                      "This file could not be read to its end. Error : flac "
                                      "decoder lost sync. The average keeps the 8 slices read "
                                      "before the fault",
                                      8},
                       IncompleteCase{"HeaderOnly",
-                                     [](const TestFolder& f) {
-                                       return WriteWav(f.Path("empty.wav"), 22050, 1, {});
+                                     [](const TempDir& f) {
+                                       return WriteWav(f.File("empty.wav"), 22050, 1, {});
                                      },
                                      "This file holds no samples", 0},
                       IncompleteCase{"HeaderOnlyStereoAtAnotherRate",
-                                     [](const TestFolder& f) {
-                                       return WriteWav(f.Path("empty.wav"), 44100, 2, {});
+                                     [](const TempDir& f) {
+                                       return WriteWav(f.File("empty.wav"), 44100, 2, {});
                                      },
                                      "This file holds no samples", 0}),
     [](const auto& info) { return info.param.name; });
@@ -218,7 +217,7 @@ namespace {
 
 struct OutputFailureCase {
   std::string name;
-  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;  // sets the outputs and --jobs
+  std::function<void(AnalyzeOptions&, const TempDir&)> aim;  // sets the outputs and --jobs
   std::string output;  // the output that fails, relative to the test folder or absolute
   std::string reason;
 };
@@ -228,16 +227,16 @@ class FailedOutput : public ::testing::TestWithParam<OutputFailureCase> {};
 // A full disk during the write: the file that was there stays, no temporary is left, and the
 // reason is the one of the failing call.
 TEST_P(FailedOutput, KeepsTheFileThatWasThereAndSaysWhy) {
-  const TestFolder folder;
-  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(5000, 30, 1));
-  std::filesystem::create_directory(folder.Path("spectra"));
+  const TempDir folder;
+  const std::string input = WriteWav(folder.File("a.wav"), 22050, 1, Signal(5000, 30, 1));
+  std::filesystem::create_directory(folder.File("spectra"));
   const std::string before = "an earlier, good result\n";
   for (const char* earlier : {"out.csv", "out.png", "spectra/a.csv"})
-    std::ofstream(folder.Path(earlier), std::ios::binary) << before;
+    std::ofstream(folder.File(earlier), std::ios::binary) << before;
   AnalyzeOptions options = Options({input});
   GetParam().aim(options, folder);
   const std::string output =
-      GetParam().output.starts_with("/") ? GetParam().output : folder.Path(GetParam().output);
+      GetParam().output.starts_with("/") ? GetParam().output : folder.File(GetParam().output);
   ProgramRun run;
   {
     const FileSizeLimit diskFull(2048);
@@ -248,10 +247,10 @@ TEST_P(FailedOutput, KeepsTheFileThatWasThereAndSaysWhy) {
       run.errors.find(output + ": the output could not be written: " + GetParam().reason + "\n"),
       std::string::npos)
       << run.errors;
-  EXPECT_EQ(Contents(output == "/dev/full" ? folder.Path("out.csv") : output), before)
+  EXPECT_EQ(Contents(output == "/dev/full" ? folder.File("out.csv") : output), before)
       << "the file that was there";
   for (const char* sub : {"", "spectra"})
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path(sub)))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File(sub)))
       EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }
 
@@ -259,21 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, FailedOutput,
     ::testing::Values(
         OutputFailureCase{
-            "Csv", [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("out.csv"); },
+            "Csv", [](AnalyzeOptions& o, const TempDir& f) { o.csvPath = f.File("out.csv"); },
             "out.csv", "File too large"},
         OutputFailureCase{
-            "Png", [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("out.png"); },
+            "Png", [](AnalyzeOptions& o, const TempDir& f) { o.pngPath = f.File("out.png"); },
             "out.png", "File too large"},
         OutputFailureCase{"PngOnAFullDevice",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
-                            o.csvPath = f.Path("new.csv");
+                          [](AnalyzeOptions& o, const TempDir& f) {
+                            o.csvPath = f.File("new.csv");
                             o.pngPath = "/dev/full";
                           },
                           "/dev/full", "No space left on device"},
         OutputFailureCase{"JobsCsv",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
+                          [](AnalyzeOptions& o, const TempDir& f) {
                             o.jobs = 2;
-                            o.csvPath = f.Path("spectra/");
+                            o.csvPath = f.File("spectra/");
                           },
                           "spectra/a.csv", "File too large"}),
     [](const auto& info) { return info.param.name; });
@@ -285,24 +284,24 @@ namespace {
 struct RefusedOutputCase {
   std::string name;
   // Sets the outputs (and --jobs) over the inputs a.wav and b.wav of the folder.
-  std::function<void(AnalyzeOptions&, const TestFolder&)> aim;
-  std::function<std::string(const TestFolder&)> line;
+  std::function<void(AnalyzeOptions&, const TempDir&)> aim;
+  std::function<std::string(const TempDir&)> line;
 };
 
 class RefusedOutputs : public ::testing::TestWithParam<RefusedOutputCase> {};
 
 // Every file of the folder by name, with its bytes.
-std::map<std::string, std::string> FolderContents(const TestFolder& folder) {
+std::map<std::string, std::string> FolderContents(const TempDir& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
     files[entry.path().filename().string()] = Contents(entry.path().string());
   return files;
 }
 
 TEST_P(RefusedOutputs, AreRefusedBeforeAnyWorkWithExitTwo) {
-  const TestFolder folder;
-  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
-  const std::string b = WriteWav(folder.Path("b.wav"), 22050, 1, Signal(3000, 40, 2));
+  const TempDir folder;
+  const std::string a = WriteWav(folder.File("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  const std::string b = WriteWav(folder.File("b.wav"), 22050, 1, Signal(3000, 40, 2));
   AnalyzeOptions options = Options({a, b});
   GetParam().aim(options, folder);
   const std::map<std::string, std::string> before = FolderContents(folder);
@@ -322,67 +321,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedOutputCase{
             "CsvIsAnInput",
-            [](AnalyzeOptions& o, const TestFolder& f) { o.csvPath = f.Path("a.wav"); },
-            [](const TestFolder& f) {
-              return Replaces("--csv " + f.Path("a.wav"), f.Path("a.wav"));
+            [](AnalyzeOptions& o, const TempDir& f) { o.csvPath = f.File("a.wav"); },
+            [](const TempDir& f) {
+              return Replaces("--csv " + f.File("a.wav"), f.File("a.wav"));
             }},
         RefusedOutputCase{
             "PngIsAnInputSpeltOtherwise",
-            [](AnalyzeOptions& o, const TestFolder& f) { o.pngPath = f.Path("./b.wav"); },
-            [](const TestFolder& f) {
-              return Replaces("--png " + f.Path("./b.wav"), f.Path("b.wav"));
+            [](AnalyzeOptions& o, const TempDir& f) { o.pngPath = f.File("./b.wav"); },
+            [](const TempDir& f) {
+              return Replaces("--png " + f.File("./b.wav"), f.File("b.wav"));
             }},
         RefusedOutputCase{"CsvIsALinkToAnInput",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
-                            std::filesystem::create_symlink(f.Path("b.wav"), f.Path("link.wav"));
-                            o.csvPath = f.Path("link.wav");
+                          [](AnalyzeOptions& o, const TempDir& f) {
+                            std::filesystem::create_symlink(f.File("b.wav"), f.File("link.wav"));
+                            o.csvPath = f.File("link.wav");
                           },
-                          [](const TestFolder& f) {
-                            return Replaces("--csv " + f.Path("link.wav"), f.Path("b.wav"));
+                          [](const TempDir& f) {
+                            return Replaces("--csv " + f.File("link.wav"), f.File("b.wav"));
                           }},
         RefusedOutputCase{"CsvAndPngAreOneNewFile",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
-                            o.csvPath = f.Path("out");
-                            o.pngPath = f.Path("./out");
+                          [](AnalyzeOptions& o, const TempDir& f) {
+                            o.csvPath = f.File("out");
+                            o.pngPath = f.File("./out");
                           },
-                          [](const TestFolder& f) {
-                            return "--csv " + f.Path("out") + " and --png " + f.Path("./out") +
+                          [](const TempDir& f) {
+                            return "--csv " + f.File("out") + " and --png " + f.File("./out") +
                                    " are the same file: each output needs a file of its own";
                           }},
         RefusedOutputCase{"JobsFolderIsAFile",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
+                          [](AnalyzeOptions& o, const TempDir& f) {
                             o.jobs = 2;
-                            o.csvPath = f.Path("a.wav");
+                            o.csvPath = f.File("a.wav");
                           },
-                          [](const TestFolder& f) {
-                            return "--csv " + f.Path("a.wav") +
+                          [](const TempDir& f) {
+                            return "--csv " + f.File("a.wav") +
                                    " is not a folder: --jobs writes one CSV per file into a "
                                    "folder";
                           }},
         RefusedOutputCase{"JobsCsvIsAnInput",
-                          [](AnalyzeOptions& o, const TestFolder& f) {
+                          [](AnalyzeOptions& o, const TempDir& f) {
                             o.jobs = 2;
-                            o.csvPath = f.Path("");
-                            o.files = {f.Path("a.wav"), f.Path("b.wav"), f.Path("a.csv")};
-                            std::ofstream(f.Path("a.csv")) << "an input that is no sound file";
+                            o.csvPath = f.File("");
+                            o.files = {f.File("a.wav"), f.File("b.wav"), f.File("a.csv")};
+                            std::ofstream(f.File("a.csv")) << "an input that is no sound file";
                           },
-                          [](const TestFolder& f) {
+                          [](const TempDir& f) {
                             return Replaces(
-                                "the CSV of " + f.Path("a.wav") + ", " + f.Path("a.csv"),
-                                f.Path("a.csv"));
+                                "the CSV of " + f.File("a.wav") + ", " + f.File("a.csv"),
+                                f.File("a.csv"));
                           }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
-  const TestFolder folder;
-  const std::string a = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(3000, 30, 1));
+  const TempDir folder;
+  const std::string a = WriteWav(folder.File("a.wav"), 22050, 1, Signal(3000, 30, 1));
   AnalyzeOptions options = Options({a});
   options.jobs = 2;
-  options.csvPath = folder.Path("made");  // missing, and without the trailing '/'
+  options.csvPath = folder.File("made");  // missing, and without the trailing '/'
   const ProgramRun run = RunWith(options);
-  EXPECT_EQ(run.status, ExitAllAnalysed) << run.errors;
-  EXPECT_EQ(Contents(folder.Path("made/a.csv")), ExpectedCsv(options, {a}));
-  EXPECT_FALSE(std::filesystem::exists(folder.Path("madea.csv")));
+  EXPECT_EQ(run.status, ExitAllAnalyzed) << run.errors;
+  EXPECT_EQ(Contents(folder.File("made/a.csv")), ExpectedCsv(options, {a}));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("madea.csv")));
 }
 
 }  // namespace
@@ -390,12 +389,12 @@ TEST(AnalyzeJobs, WriteIntoTheFolderWhateverItsSpelling) {
 namespace {
 
 TEST(AnalyzePicture, IsTheSameWhateverTheFramePacingClockSays) {
-  const TestFolder folder;
+  const TempDir folder;
   // Quiet slices, then loud ones: the average's last bin moves far from frame to frame.
   std::vector<int16_t> samples = Signal(20 * 1024, 30, 1, 200);
   const auto loud = Signal(20 * 1024 + 300, 400, 2, 20000);
   samples.insert(samples.end(), loud.begin(), loud.end());
-  const std::string input = WriteWav(folder.Path("a.wav"), 22050, 1, samples);
+  const std::string input = WriteWav(folder.File("a.wav"), 22050, 1, samples);
   std::vector<std::string> pngs;
   for (const auto step : {std::chrono::milliseconds(0), std::chrono::milliseconds(7),
                           std::chrono::milliseconds(40)}) {
@@ -404,7 +403,7 @@ TEST(AnalyzePicture, IsTheSameWhateverTheFramePacingClockSays) {
     const auto outcome = AnalyzeBatch(
         {1024, "Hanning", 0}, std::vector{input}, [](const std::string&) {}, &plot,
         [&] { return now += step; });
-    const std::string path = folder.Path("out" + std::to_string(pngs.size()) + ".png");
+    const std::string path = folder.File("out" + std::to_string(pngs.size()) + ".png");
     std::string reason;
     ASSERT_TRUE(SavePng(plot.Capture(outcome.state), path, &reason)) << reason;
     pngs.push_back(Contents(path));
@@ -420,10 +419,10 @@ namespace {
 // Valid and refused files of every kind, many at a time: each CSV and each message must be the
 // one the files give one after the other. Under ThreadSanitizer this is also the race test.
 TEST(AnalyzeJobs, ManyAtOnceGiveWhatOneAtATimeGives) {
-  const TestFolder folder;
+  const TempDir folder;
   std::vector<std::string> files;
   for (int i = 0; i < 120; ++i) {
-    const std::string name = folder.Path("f" + std::to_string(i));
+    const std::string name = folder.File("f" + std::to_string(i));
     switch (i % 8) {
       case 0:
         files.push_back(WriteWav(name + ".wav", 48000, 1, Signal(2000, 5, i)));
@@ -451,7 +450,7 @@ TEST(AnalyzeJobs, ManyAtOnceGiveWhatOneAtATimeGives) {
   const auto run = [&](int jobs, const std::string& out) {
     AnalyzeOptions options = Options(files);
     options.jobs = jobs;
-    options.csvPath = folder.Path(out);
+    options.csvPath = folder.File(out);
     ProgramRun result = RunWith(options);
     std::vector<std::string> lines;
     std::istringstream errors(result.errors);
@@ -465,9 +464,9 @@ TEST(AnalyzeJobs, ManyAtOnceGiveWhatOneAtATimeGives) {
   EXPECT_EQ(parallel.second, serial.second);
   EXPECT_EQ(serial.second.size(), 120u / 8 * 5);
   int written = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("serial"))) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("serial"))) {
     const std::string name = entry.path().filename().string();
-    EXPECT_EQ(Contents(folder.Path("parallel/" + name)), Contents(entry.path().string())) << name;
+    EXPECT_EQ(Contents(folder.File("parallel/" + name)), Contents(entry.path().string())) << name;
     ++written;
   }
   EXPECT_EQ(written, 120 - 120 / 8 * 5);

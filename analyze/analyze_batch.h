@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "analysis_csv.h"
+#include "analysis_limits.h"
 #include "analyzer_state.h"
 #include "file_analysis.h"
 
 struct AnalyzeSettings {
-  int fftSize = 1024;
+  int fftSize = StartUpDefault::WindowSize;
   std::string windowType = "Hanning";
   int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
 };

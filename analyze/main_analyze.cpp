@@ -24,11 +24,11 @@ int main(int argc, char** argv) {
   const AnalyzeArguments parsed = ParseAnalyzeArguments(args);
   if (std::holds_alternative<AnalyzeHelpRequest>(parsed)) {
     std::cout << AnalyzeHelpText();
-    return ExitAllAnalysed;
+    return ExitAllAnalyzed;
   }
   if (std::holds_alternative<AnalyzeVersionRequest>(parsed)) {
     std::cout << ProgramNameAndVersion << '\n';
-    return ExitAllAnalysed;
+    return ExitAllAnalyzed;
   }
   if (const auto* error = std::get_if<AnalyzeUsageError>(&parsed)) {
     std::cerr << "kestrava-analyze: " << error->message << '\n';

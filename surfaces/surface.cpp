@@ -1,6 +1,8 @@
 #include "surface.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -157,43 +159,12 @@ void Surface::SetPixel(int x, int y, uint32_t bgr) {
   ++m_revision;
 }
 
-namespace {
-
-void PutLittleEndian(std::vector<char>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-}
-
-}  // namespace
-
 std::vector<char> Surface::BmpImage() const {
-  const int width = Width(), height = Height();
-  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
-  constexpr uint32_t HeaderBytes = 14 + 40;
-  std::vector<char> bmp;
-  bmp.reserve(HeaderBytes + imageBytes);
-  bmp.push_back('B');
-  bmp.push_back('M');
-  PutLittleEndian(bmp, HeaderBytes + imageBytes, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, HeaderBytes, 4);
-  PutLittleEndian(bmp, 40, 4);
-  PutLittleEndian(bmp, static_cast<uint32_t>(width), 4);
-  PutLittleEndian(bmp, static_cast<uint32_t>(height), 4);  // positive: bottom row first
-  PutLittleEndian(bmp, 1, 2);
-  PutLittleEndian(bmp, 24, 2);
-  PutLittleEndian(bmp, 0, 4);  // uncompressed
-  PutLittleEndian(bmp, imageBytes, 4);
-  PutLittleEndian(bmp, DotsPerMetre96, 4);
-  PutLittleEndian(bmp, DotsPerMetre96, 4);
-  PutLittleEndian(bmp, 0, 4);
-  PutLittleEndian(bmp, 0, 4);
-  for (int y = height - 1; y >= 0; --y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(m_image.constScanLine(y));
-    for (int x = 0; x < width; ++x) PutLittleEndian(bmp, row[x], 3);  // blue, green, red
-    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad) bmp.push_back(0);
-  }
-  return bmp;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!QImageWriter(&buffer, "bmp").write(m_image)) return {};
+  return std::vector<char>(bytes.cbegin(), bytes.cend());
 }
 
 void BitBlt(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy,

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../sources/scripted_wave_input.h"
+#include "scripted_wave_input.h"
 #include "base.h"
 #include "clipboard.h"
 #include "qt_event_pump.h"

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "analyze_test_files.h"
+#include "temp_dir.h"
 
 using analyze_test::Interleave;
 using analyze_test::Signal;
-using analyze_test::TestFolder;
 using analyze_test::WriteWav;
 
 namespace {
@@ -157,7 +157,7 @@ struct StreamCase {
 
 class PipedStream : public ::testing::TestWithParam<StreamCase> {
  protected:
-  TestFolder folder;
+  TempDir folder;
 };
 
 constexpr uint32_t Unknown = 0xFFFFFFFF;
@@ -170,14 +170,14 @@ TEST_P(PipedStream, GivesTheNumbersOfTheSameSamplesInAFile) {
   const auto interleaved = c.channels == 2 ? Interleave(left, Signal(c.frames, 211, 2)) : left;
   const std::vector<int16_t> fileSamples(interleaved.begin(),
                                          interleaved.begin() + c.fileFrames * c.channels);
-  const std::string file = WriteWav(folder.Path("same.wav"), c.rate, c.channels, fileSamples);
+  const std::string file = WriteWav(folder.File("same.wav"), c.rate, c.channels, fileSamples);
 
   std::vector<std::string> args = c.options;
   args.push_back(file);
-  const ProgramRun asFile = RunProgram(folder.Path(""), args, "");
+  const ProgramRun asFile = RunProgram(folder.File(""), args, "");
   args.back() = "-";
   const ProgramRun piped =
-      RunProgram(folder.Path(""), args, Stream(c.rate, c.channels, interleaved, c.header));
+      RunProgram(folder.File(""), args, Stream(c.rate, c.channels, interleaved, c.header));
   ASSERT_EQ(asFile.status, 0) << asFile.errors;
   EXPECT_EQ(piped.status, 0) << piped.errors;
   EXPECT_EQ(piped.errors, "");
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(StandardInput, IsRefusedWithTheMessagesOfAFile) {
-  TestFolder folder;
+  TempDir folder;
   const auto samples = Signal(3000, 30, 1);
   struct Case {
     std::string name;
@@ -229,11 +229,11 @@ TEST(StandardInput, IsRefusedWithTheMessagesOfAFile) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"rate", Stream(48000, 1, samples, {}), WriteWav(folder.Path("r.wav"), 48000, 1, samples),
+      {"rate", Stream(48000, 1, samples, {}), WriteWav(folder.File("r.wav"), 48000, 1, samples),
        "This file has a sampling rate of 48000. This is invalid, it must be 22050, 32768, or "
        "44100\n"},
       {"stereo", Stream(22050, 2, Interleave(samples, samples), {}),
-       WriteWav(folder.Path("s.wav"), 22050, 2, Interleave(samples, samples)),
+       WriteWav(folder.File("s.wav"), 22050, 2, Interleave(samples, samples)),
        "This wave file is in stereo. Please select which channel to analyze: --channel 1 "
        "(left) or --channel 2 (right)\n"},
       {"empty", Stream(22050, 1, {}, {}), "", "This file holds no samples\n"},
@@ -242,50 +242,50 @@ TEST(StandardInput, IsRefusedWithTheMessagesOfAFile) {
        "before its data\n"},
   };
   for (const auto& c : cases) {
-    const ProgramRun piped = RunProgram(folder.Path(""), {"-"}, c.stream);
+    const ProgramRun piped = RunProgram(folder.File(""), {"-"}, c.stream);
     EXPECT_EQ(piped.status, 1) << c.name;
     EXPECT_EQ(piped.out, "") << c.name;
     EXPECT_EQ(piped.errors, "standard input: " + c.message) << c.name;
     if (c.file.empty()) continue;
-    const ProgramRun asFile = RunProgram(folder.Path(""), {c.file}, "");
+    const ProgramRun asFile = RunProgram(folder.File(""), {c.file}, "");
     EXPECT_EQ(asFile.errors, c.file + ": " + c.message) << c.name;
   }
 }
 
 TEST(StandardInput, RedirectedFromAFileIsThatFile) {
-  TestFolder folder;
-  const std::string file = WriteWav(folder.Path("a.wav"), 22050, 1, Signal(6000, 30, 1));
-  const ProgramRun asFile = RunProgram(folder.Path(""), {file}, "");
-  const ProgramRun redirected = RunProgram(folder.Path(""), {"-"}, file, Input::RedirectedFile);
+  TempDir folder;
+  const std::string file = WriteWav(folder.File("a.wav"), 22050, 1, Signal(6000, 30, 1));
+  const ProgramRun asFile = RunProgram(folder.File(""), {file}, "");
+  const ProgramRun redirected = RunProgram(folder.File(""), {"-"}, file, Input::RedirectedFile);
   EXPECT_EQ(redirected.status, 0) << redirected.errors;
   EXPECT_EQ(Numbers(redirected.out), Numbers(asFile.out));
   // Its output would replace the file it reads.
   const ProgramRun onto =
-      RunProgram(folder.Path(""), {"--csv", file, "-"}, file, Input::RedirectedFile);
+      RunProgram(folder.File(""), {"--csv", file, "-"}, file, Input::RedirectedFile);
   EXPECT_EQ(onto.status, 2);
   EXPECT_EQ(onto.errors, "--csv " + file +
                              " is the file on standard input: an output never replaces an input\n");
 }
 
 TEST(StandardInput, IsNoFileNamedDash) {
-  TestFolder folder;
+  TempDir folder;
   const std::string stream = Stream(22050, 1, Signal(5000, 30, 1), {});
   // The CSV may go to a file named "-": that is not the input.
-  const ProgramRun run = RunProgram(folder.Path(""), {"--csv", "-", "-"}, stream);
+  const ProgramRun run = RunProgram(folder.File(""), {"--csv", "-", "-"}, stream);
   EXPECT_EQ(run.status, 0) << run.errors;
-  const ProgramRun toOutput = RunProgram(folder.Path(""), {"-"}, stream);
-  EXPECT_EQ(Numbers(Contents(folder.Path("-"))), Numbers(toOutput.out));
+  const ProgramRun toOutput = RunProgram(folder.File(""), {"-"}, stream);
+  EXPECT_EQ(Numbers(Contents(folder.File("-"))), Numbers(toOutput.out));
 }
 
 TEST(StandardInput, IsOneJobWithItsOwnCsv) {
-  TestFolder folder;
+  TempDir folder;
   const std::string stream = Stream(22050, 1, Signal(5000, 30, 1), {0, 0});
-  const std::string other = WriteWav(folder.Path("stdin.wav"), 32768, 1, Signal(3000, 90, 2));
+  const std::string other = WriteWav(folder.File("stdin.wav"), 32768, 1, Signal(3000, 90, 2));
   const ProgramRun jobs =
-      RunProgram(folder.Path(""), {"--jobs", "2", "--csv", "out/", other, "-"}, stream);
+      RunProgram(folder.File(""), {"--jobs", "2", "--csv", "out/", other, "-"}, stream);
   EXPECT_EQ(jobs.status, 0) << jobs.errors;
-  const ProgramRun alone = RunProgram(folder.Path(""), {"-"}, stream);
-  EXPECT_EQ(Numbers(Contents(folder.Path("out/stdin_2.csv"))), Numbers(alone.out));
-  const ProgramRun otherAlone = RunProgram(folder.Path(""), {other}, "");
-  EXPECT_EQ(Numbers(Contents(folder.Path("out/stdin.csv"))), Numbers(otherAlone.out));
+  const ProgramRun alone = RunProgram(folder.File(""), {"-"}, stream);
+  EXPECT_EQ(Numbers(Contents(folder.File("out/stdin_2.csv"))), Numbers(alone.out));
+  const ProgramRun otherAlone = RunProgram(folder.File(""), {other}, "");
+  EXPECT_EQ(Numbers(Contents(folder.File("out/stdin.csv"))), Numbers(otherAlone.out));
 }

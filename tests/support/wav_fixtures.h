@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 struct WavLayout {
   int16_t channels = 1;
   int64_t sampleRate = 22050;  // stored as unsigned 32-bit
@@ -29,16 +31,3 @@ void WriteSoundFile(const std::filesystem::path& path, int format, int sampleRat
 
 // count samples of value + step * index, wrapping as 16-bit.
 std::vector<int16_t> Ramp(int count, int16_t value = 0, int16_t step = 1);
-
-// A fresh directory under the system's temporary folder, removed with its files at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const std::string& name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};

@@ -32,7 +32,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   if (!options.pngPath.empty()) plot.emplace();
   const BatchOutcome outcome =
       AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
-  int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalysed
+  int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalyzed
                                                                      : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
@@ -86,7 +86,7 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
       anySkipped = true;
     }
   });
-  return anySkipped ? ExitSomethingSkipped : ExitAllAnalysed;
+  return anySkipped ? ExitSomethingSkipped : ExitAllAnalyzed;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "analyze_options.h"
 
-inline constexpr int ExitAllAnalysed = 0;
+inline constexpr int ExitAllAnalyzed = 0;
 inline constexpr int ExitSomethingSkipped = 1;  // a file skipped or an output not written
 inline constexpr int ExitUsage = 2;
 

@@ -1,0 +1,31 @@
+#include "analyze_picture.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include "atomic_file.h"
+
+namespace {
+
+constexpr double StandardDotsPerInch = 96;
+
+}  // namespace
+
+HeadlessWindowPlot::HeadlessWindowPlot() : PlotPicture(PlotLayoutAt(StandardDotsPerInch)) {}
+
+QImage HeadlessWindowPlot::Capture(const AnalyzerState& state) {
+  return ComposeCapture(state).Image().convertToFormat(QImage::Format_RGB32);
+}
+
+bool SavePng(const QImage& image, const std::string& path, std::string* error) {
+  // Encoded in memory, so that the file is written, and its failures caught, in one place.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) {
+    if (error) *error = writer.errorString().toStdString();
+    return false;
+  }
+  return WriteFileAtomically(path, std::string_view(png.constData(), png.size()), error);
+}

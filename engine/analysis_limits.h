@@ -1,0 +1,31 @@
+#pragma once
+// The fixed facts of the analysis that every front end shares: the FFT sizes and sample rates
+// it offers, the settings it starts with, and the spacing of the frequency ticks.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+// In the order the window's lists show them; the first is the start-up choice.
+inline constexpr std::array<int, 5> FftSizes = {1024, 2048, 4096, 8192, 16384};
+inline constexpr std::array<int, 3> SampleRates = {22050, 32768, 44100};  // Hz
+
+constexpr bool IsFftSize(int n) { return std::ranges::find(FftSizes, n) != FftSizes.end(); }
+constexpr bool IsSampleRate(int hz) {
+  return std::ranges::find(SampleRates, hz) != SampleRates.end();
+}
+
+namespace StartUpDefault {
+inline constexpr int WindowSize = FftSizes[0];
+inline constexpr int SampleRate = SampleRates[0];
+inline constexpr uint32_t FreeColor = 0xFF0000;  // 0x00BBGGRR: blue bars
+inline constexpr uint32_t AvgColor = 0x0000FF;   // a red average line
+inline constexpr int XRange = 1;                 // X-range slider: the spectrum from bin 0
+inline constexpr int VerticalScale = 10;         // Y-scale slider: the full 100 dB
+}  // namespace StartUpDefault
+
+// kHz between frequency ticks for an FFT size: 0.5 for 8192, 0.25 for 16384, else 1.
+constexpr float TickSpacingKHz(int windowSize) {
+  if (windowSize == 8192) return 0.5f;
+  if (windowSize == 16384) return 0.25f;
+  return 1.0f;
+}

@@ -1,0 +1,109 @@
+#include "plot_picture.h"
+
+#include <cmath>
+
+#include "analysis_limits.h"
+#include "faces.h"
+#include "plotter.h"
+#include "reconfigure.h"
+#include "view_range.h"
+#include "window_functions.h"
+
+namespace {
+
+constexpr uint32_t TitleGrey = 0xC0C0C0;
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t GridPen = 0xC0C0C0;
+constexpr double TwipsPerInch = 1440.0;
+
+void WriteTitle(Surface& clipBuff) {
+  clipBuff.SetItalic(true);
+  clipBuff.SetTextPosition(32, 5);
+  const QString fontName = clipBuff.FontName();
+  clipBuff.SetFontName("Arial");
+  clipBuff.SetForeColor(TitleGrey);
+  const double wholePoints = std::nearbyint(clipBuff.FontSize());
+  clipBuff.SetFontSize(12);
+  clipBuff.PrintText("Kestrava");
+  clipBuff.SetItalic(false);
+  clipBuff.SetFontSize(wholePoints);
+  clipBuff.SetForeColor(0x000000);
+  clipBuff.SetFontName(fontName);
+}
+
+void WritePlotLabel(Surface& clipBuff, const PlotLabel& label, int plotLeft) {
+  clipBuff.SetTextPosition(plotLeft + label.topLeft.x(), label.topLeft.y());
+  clipBuff.PrintText(label.caption);
+}
+
+}  // namespace
+
+void ComposeCapture(Surface& clipBuff, const CaptureSources& sources) {
+  const Surface& axes = sources.axisLabel;
+  BitBlt(clipBuff, 0, 0, axes.Width(), axes.Height(), axes, 0, 0, RasterOp::SrcCopy);
+  BitBlt(clipBuff, sources.plotTopLeft.x(), sources.plotTopLeft.y(), sources.scope.Width(),
+         sources.scope.Height(), sources.scope, 0, 0, RasterOp::SrcCopy);
+  WriteTitle(clipBuff);
+  WritePlotLabel(clipBuff, sources.slicesCaption, sources.plotLeft);
+  WritePlotLabel(clipBuff, sources.sliceCount, sources.plotLeft);
+}
+
+int PixelsOfTwips(int twips, double dotsPerInch) {
+  return static_cast<int>(std::nearbyint(twips * dotsPerInch / TwipsPerInch));
+}
+
+PlotLayout PlotLayoutAt(double dotsPerInch) {
+  const auto px = [dotsPerInch](int twips) { return PixelsOfTwips(twips, dotsPerInch); };
+  PlotLayout layout;
+  layout.axisLabelWidth = px(8025);
+  layout.axisLabelHeight = px(4110);
+  layout.scopeWidth = px(7665);
+  layout.scopeHeight = px(3750);
+  layout.scopeTopLeft = QPoint(px(360), px(30));
+  layout.slicesCaptionAt = QPoint(px(6540), px(210));
+  layout.sliceCountAt = QPoint(px(7020), px(210));
+  return layout;
+}
+
+PlotPicture::PlotPicture(const PlotLayout& layout)
+    : AxisLabel(layout.axisLabelWidth, layout.axisLabelHeight, White),
+      Scope(layout.scopeWidth, layout.scopeHeight, White),
+      ScopeBuff(layout.scopeWidth, layout.scopeHeight, White),
+      Grid(layout.scopeWidth, layout.scopeHeight, White),
+      XAxisBuff(StartUpDefault::WindowSize / 2, layout.axisLabelHeight - layout.scopeHeight,
+                White),
+      ClipBuff(layout.axisLabelWidth, layout.axisLabelHeight, White),
+      Plot{Scope, ScopeBuff, Grid, AxisLabel, XAxisBuff, layout.scopeTopLeft.y()},
+      m_layout(layout) {
+  Grid.SetForeColor(GridPen);
+  ClipBuff.SetFace(SmallLabelFace);
+}
+
+void PlotPicture::Reconfigure(AnalyzerState& state, const std::string& windowType) {
+  state.ScopeWidth = Scope.Width();
+  state.ScopeHeight = Scope.Height();
+  ResetBuffersAndScale(state, Plot);
+  ComputeWindow(state, windowType, state.WindowSize);
+  ResizeFrequencySurfaces(state, Plot);
+  UpdateXRange(state, Plot, StartUpDefault::XRange, StartUpDefault::VerticalScale);
+  DrawFrame(state);
+  UpdateVerticalScale(state, Plot, StartUpDefault::VerticalScale);
+  DrawFrame(state);
+  BitBlt(Scope, 0, 0, Scope.Width(), Scope.Height(), Grid, state.FirstBin, 0, RasterOp::SrcCopy);
+}
+
+ScopeChange PlotPicture::DrawFrame(AnalyzerState& state) {
+  const ScopeChange changed = Plotter(state, Plot);
+  if (state.LongTermAvg) m_shownCount = QString::number(state.SliceCount);
+  return changed;
+}
+
+const Surface& PlotPicture::ComposeCapture(const AnalyzerState& state) {
+  ::ComposeCapture(ClipBuff, {AxisLabel,
+                              Scope,
+                              m_layout.scopeTopLeft,
+                              state.PlotLeft,
+                              {QStringLiteral("Slices:"), m_layout.slicesCaptionAt},
+                              {m_shownCount, m_layout.sliceCountAt}});
+  return ClipBuff;
+}

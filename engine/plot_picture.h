@@ -1,0 +1,72 @@
+#pragma once
+// The plot without a widget, for the window and the headless analyzer alike: its layout, its
+// surfaces, its frames and rebuild, and the capture composed from them.
+#include <QPoint>
+#include <QString>
+#include <string>
+
+#include "analyzer_state.h"
+#include "plot_surfaces.h"
+#include "plotter.h"
+#include "surface.h"
+
+// A label that sits on the plot: its caption and its top left inside the plot, in pixels.
+struct PlotLabel {
+  QString caption;
+  QPoint topLeft;
+};
+
+struct CaptureSources {
+  const Surface& axisLabel;  // axes picture, copied whole
+  const Surface& scope;      // the plot as shown, marker included
+  QPoint plotTopLeft;        // where the plot lies inside axisLabel
+  int plotLeft = 0;          // PlotLeft: the slice texts are moved right by it, not down
+  PlotLabel slicesCaption;   // "Slices:"
+  PlotLabel sliceCount;      // last count shown, or empty
+};
+
+// Composes the picture into clipBuff (which has axisLabel's size): the axes, the plot, the grey
+// italic 12-point title and the two slice texts in black in clipBuff's own font. The title
+// step rounds clipBuff's font size to a whole number of points, so 6.75 becomes 7 for good.
+void ComposeCapture(Surface& clipBuff, const CaptureSources& sources);
+
+// Where the plot lies in the window, in pixels at a screen's dpi: the window's layout, kept in
+// twips (1440 to the inch), rounded to the nearest pixel with halves to the even one.
+struct PlotLayout {
+  int axisLabelWidth = 0, axisLabelHeight = 0;  // the axes picture that holds the plot
+  int scopeWidth = 0, scopeHeight = 0;          // the plot
+  QPoint scopeTopLeft;                          // the plot inside the axes picture
+  QPoint slicesCaptionAt, sliceCountAt;         // "Slices:" and the count, inside the plot
+};
+PlotLayout PlotLayoutAt(double dotsPerInch);
+int PixelsOfTwips(int twips, double dotsPerInch);
+
+// The six surfaces of the plot, owned together, with what the window and the headless analyzer
+// both do to them: one frame, the rebuild, the capture. Needs a QGuiApplication for the fonts
+// (the offscreen platform serves).
+class PlotPicture {
+ public:
+  explicit PlotPicture(const PlotLayout& layout);
+  PlotPicture(const PlotPicture&) = delete;
+  PlotPicture& operator=(const PlotPicture&) = delete;
+
+  const PlotLayout& Layout() const { return m_layout; }
+
+  // The window's rebuild after a change of FFT size or sample rate, in the start-up view (X
+  // range 1, vertical scale 10): fresh buffers and scale, the window for N (of the named type),
+  // the frequency surfaces, both axes, and the two frames its view handlers draw.
+  void Reconfigure(AnalyzerState& state, const std::string& windowType);
+  // One frame as the window's plotter draws it; the count beside "Slices:" follows SliceCount
+  // while the average is on and keeps its last value otherwise.
+  ScopeChange DrawFrame(AnalyzerState& state);
+  const QString& ShownCount() const { return m_shownCount; }
+  // Composes the capture of what the plot shows now into ClipBuff and returns it.
+  const Surface& ComposeCapture(const AnalyzerState& state);
+
+  Surface AxisLabel, Scope, ScopeBuff, Grid, XAxisBuff, ClipBuff;
+  PlotSurfaces Plot;  // refers to the surfaces above
+
+ private:
+  PlotLayout m_layout;
+  QString m_shownCount;
+};
