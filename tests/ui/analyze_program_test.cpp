@@ -167,6 +167,17 @@ TEST_F(AnalyzeProgram, PeakIsTheHighestLevelOfTheBatchAndOutlivesTheTone) {
   EXPECT_LT(Number(rows[100][2]), -60.0) << "the newest slice is quiet";
 }
 
+TEST_F(AnalyzeProgram, ARateSwitchRestartsThePeakWithTheAverage) {
+  // a.wav's 5000 samples at 22050 Hz, then b.wav's 9000 at 32768 Hz restart both.
+  const BatchOutcome outcome =
+      AnalyzeBatch({1024, "Hanning", 0}, std::vector{a, b}, [](const std::string&) {});
+  EXPECT_EQ(outcome.state.SampleRate, 32768);
+  EXPECT_EQ(outcome.state.Peaks.SlicesHeld(), SlicesAveraged(outcome.state));
+  const BatchOutcome alone =
+      AnalyzeBatch({1024, "Hanning", 0}, std::vector{b}, [](const std::string&) {});
+  EXPECT_EQ(outcome.state.Peaks.LevelsDb(), alone.state.Peaks.LevelsDb()) << "nothing of a.wav";
+}
+
 TEST_F(AnalyzeProgram, ReferenceAddsItsLevelsAndTheDifference) {
   AnalyzeOptions options = Options({a});
   options.referencePath = WriteReference(folder.Path("golden.csv"), 22050);
