@@ -1,5 +1,6 @@
 #include "analyze_batch.h"
 
+#include <ctime>
 #include <filesystem>
 
 #include "analyze_console_host.h"
@@ -7,6 +8,8 @@
 #include "analyze_picture.h"
 #include "file_analysis.h"
 #include "file_checks.h"
+#include "reference_csv.h"
+#include "reference_drop.h"
 #include "sndfile_reader.h"
 #include "version.h"
 
@@ -43,6 +46,8 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   }
   AnalyzerState& state = outcome.state;
   StartUpState(state, settings.fftSize, settings.windowType);
+  // Always held without a window: peak_db is in every CSV, and the picture shows it.
+  state.Peaks.SwitchOn(state.WindowSize / 2, std::time(nullptr));
   if (plot) plot->Reconfigure(state, settings.windowType);
   ConsoleBatchListener listener(state, settings.windowType, settings.channel, reportLine, plot);
   FileAnalysis analysis(state, listener,
@@ -77,6 +82,21 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   return outcome;
 }
 
+std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::string& path,
+                                         HeadlessWindowPlot* plot, std::time_t when) {
+  AnalyzerState& state = outcome.state;
+  ReferenceCsvResult result = LoadReferenceCsv(path, state.WindowSize, state.SampleRate, when);
+  if (result.reference) {
+    result.refusal = ReferenceScaleMismatch(*result.reference, outcome.source.scale);
+    if (!result.refusal.empty()) result.reference.reset();
+  }
+  if (!result.reference)
+    return ConsoleMessageLine(path, "not taken as the reference: " + result.refusal);
+  state.Reference = std::move(result.reference);
+  if (plot) plot->DrawFrame(state);
+  return std::nullopt;
+}
+
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when) {
   SpectrumCsvInfo info;
@@ -86,5 +106,11 @@ std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& setting
   info.source = outcome.source;
   info.incompleteFiles = outcome.incomplete;
   info.slicesAveraged = SlicesAveraged(outcome.state);
+  info.comparisons = outcome.state.Reference ? ComparisonColumns::PeakReferenceDifference
+                                             : ComparisonColumns::Peak;
+  // Held from the start of the batch (or its last rate switch) on, whenever it ran: the CSV of
+  // the same files stays the same.
+  info.peakHold = "the batch's slices since the average began, " +
+                  std::to_string(outcome.state.Peaks.SlicesHeld()) + " slices held";
   return SpectrumCsv(info, outcome.state);
 }

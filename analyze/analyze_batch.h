@@ -3,7 +3,9 @@
 // them: the same slices, last slice, file scale, checks and average. The differences are the
 // terminal's: a message is a line, a stereo file takes the --channel choice or is refused, and
 // a refused file (or a folder) is skipped while the rest of the batch still runs.
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,13 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
                           const std::function<void(const std::string&)>& reportLine,
                           HeadlessWindowPlot* plot = nullptr, FileAnalysis::Clock clock = {});
 
-// The CSV of the batch's newest slice and average.
+// Takes the Kestrava CSV at path as the outcome's reference when it matches the batch's FFT
+// size, rate and file scale, and draws a frame with it on the plot when given; otherwise the
+// line that says why not ("path: ...").
+std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::string& path,
+                                         HeadlessWindowPlot* plot, std::time_t when);
+
+// The CSV of the batch's newest slice, average and peak-hold trace, and of the reference with
+// the difference when the outcome has one.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                      std::time_t when);

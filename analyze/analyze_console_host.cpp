@@ -1,11 +1,13 @@
 #include "analyze_console_host.h"
 
 #include <algorithm>
+#include <ctime>
 #include <utility>
 
 #include "analyze_options.h"
 #include "analyze_picture.h"
 #include "analyze_slice.h"
+#include "reconfigure.h"
 #include "window_functions.h"
 
 namespace {
@@ -28,7 +30,7 @@ void StartUpState(AnalyzerState& state, int windowSize, const std::string& windo
 }
 
 void ReconfigureState(AnalyzerState& state, const std::string& windowType) {
-  AllocateBuffers(state);
+  RestartSliceBuffers(state, std::time(nullptr));
   state.AmpScale = LiveAmpScale(state.WindowSize);
   ComputeWindow(state, windowType, state.WindowSize);
 }

@@ -71,15 +71,18 @@ std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
       return "invalid job count '" + value + "': must be a whole number from 1 to " +
              std::to_string(MaxJobs);
     options.jobs = *jobs;
-  } else if (name == "--csv" || name == "--png") {
+  } else if (name == "--csv" || name == "--png" || name == "--reference") {
     if (value.empty()) return std::string(name) + " needs a path";
-    (name == "--csv" ? options.csvPath : options.pngPath) = value;
+    (name == "--csv"   ? options.csvPath
+     : name == "--png" ? options.pngPath
+                       : options.referencePath) = value;
   }
   return std::nullopt;
 }
 
 bool TakesValue(std::string_view name) {
-  for (std::string_view known : {"--fft", "--window", "--channel", "--csv", "--png", "--jobs"})
+  for (std::string_view known :
+       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--reference"})
     if (name == known) return true;
   return false;
 }
@@ -159,9 +162,12 @@ sample rate differs from the current one (starting at 22050 Hz) switches the rat
 the average, as in the window.
 
 Writes the spectrum as CSV: '#' comment lines (program, date, sample rate, FFT size, window,
-sources, slices averaged, amplitude scale), a line of column names, then one row per bin
-0 .. N/2-1: bin,frequency_hz,free_run_db,average_db ('.' as the decimal point, 9 significant
-digits for the newest slice, 17 for the average).
+sources, peak hold, reference, slices averaged, amplitude scale), a line of column names, then
+one row per bin 0 .. N/2-1: bin,frequency_hz,free_run_db,average_db,peak_db ('.' as the
+decimal point, 9 significant digits for the newest slice and the peak, 17 for the average).
+peak_db is the highest level of the bin over the batch's slices (since the last restart of
+the average). With --reference, reference_db and difference_db (average_db - reference_db)
+follow.
 
 Options:
   --fft N          FFT size, one of 1024, 2048, 4096, 8192, 16384 (default 1024)
@@ -177,6 +183,9 @@ Options:
                    writes DIR/NAME.csv for FILE NAME.wav
                    (NAME_2.csv and so on when names repeat); without --jobs all files are
                    one batch with one average
+  --reference CSV  compare with the average_db column of CSV, a Kestrava CSV (a capture's or
+                   this program's) of the same FFT size, sample rate and amplitude scale
+                   as the batch; otherwise it is refused and nothing is written
   -h, --help       show this text
   --version        show the program's name and version
   --               end of options; later arguments are files even if they begin with '-'
@@ -200,5 +209,6 @@ Examples:
   kestrava-analyze --fft 4096 --window Blackman speech.wav > speech.csv
   kestrava-analyze --channel 1 --csv average.csv --png average.png take1.wav take2.wav
   kestrava-analyze --jobs 8 --csv spectra/ recordings/*.wav
+  kestrava-analyze --reference golden.csv --csv take3.csv take3.wav
 )";
 }

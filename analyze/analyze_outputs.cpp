@@ -53,6 +53,13 @@ std::string ReplacesInput(const std::string& what, const std::string& input) {
   return what + " is " + named + ": an output never replaces an input";
 }
 
+// The files read: the sound files and the reference.
+std::vector<std::string> InputsOf(const AnalyzeOptions& options) {
+  std::vector<std::string> inputs = options.files;
+  if (!options.referencePath.empty()) inputs.push_back(options.referencePath);
+  return inputs;
+}
+
 std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
   std::error_code error;
   if (std::filesystem::exists(options.csvPath, error) &&
@@ -61,7 +68,7 @@ std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
            " is not a folder: --jobs writes one CSV per file into a folder";
   const std::vector<std::string> csvPaths = JobsCsvPaths(options);
   for (size_t i = 0; i < csvPaths.size(); ++i)
-    if (auto input = InputUnder(csvPaths[i], options.files))
+    if (auto input = InputUnder(csvPaths[i], InputsOf(options)))
       return ReplacesInput("the CSV of " + InputDisplayName(options.files[i]) + ", " + csvPaths[i],
                            *input);
   return std::nullopt;
@@ -83,7 +90,8 @@ std::optional<std::string> CheckOutputs(const AnalyzeOptions& options) {
   for (const auto& [option, path] :
        {std::pair{"--csv ", options.csvPath}, {"--png ", options.pngPath}}) {
     if (path.empty()) continue;
-    if (auto input = InputUnder(path, options.files)) return ReplacesInput(option + path, *input);
+    if (auto input = InputUnder(path, InputsOf(options)))
+      return ReplacesInput(option + path, *input);
   }
   if (!options.csvPath.empty() && !options.pngPath.empty() &&
       SameFile(IdentityOf(options.csvPath), IdentityOf(options.pngPath)))

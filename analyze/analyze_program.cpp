@@ -30,12 +30,19 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   const auto report = [&errors](const std::string& line) { errors << line << '\n'; };
   std::optional<HeadlessWindowPlot> plot;
   if (!options.pngPath.empty()) plot.emplace();
-  const BatchOutcome outcome =
-      AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
+  BatchOutcome outcome = AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
   int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalyzed
                                                                      : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
+  // A comparison asked for and not made: the outputs without it would pass for the answer.
+  if (!options.referencePath.empty()) {
+    if (auto refusal =
+            TakeReference(outcome, options.referencePath, plot ? &*plot : nullptr, when)) {
+      report(*refusal);
+      return ExitSomethingSkipped;
+    }
+  }
   const std::string csv = BatchCsv(outcome, settings, when);
   std::string reason;
   if (options.csvPath.empty()) {
@@ -73,10 +80,17 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
   RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
     const std::string& file = options.files[i];
     try {
-      const BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
+      BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
       if (outcome.source.files.empty() || !outcome.incomplete.empty()) anySkipped = true;
+      std::optional<std::string> refusal;
+      if (!outcome.source.files.empty() && !options.referencePath.empty())
+        refusal = TakeReference(outcome, options.referencePath, nullptr, when);
+      if (refusal) {
+        report(*refusal);
+        anySkipped = true;
+      }
       std::string reason;
-      if (!outcome.source.files.empty() &&
+      if (!outcome.source.files.empty() && !refusal &&
           !WriteFileAtomically(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
         report(CannotWriteLine(csvPaths[i], reason));
         anySkipped = true;

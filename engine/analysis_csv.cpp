@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -79,10 +80,6 @@ void AppendNumber(std::string& out, T value, Format... format) {
   out.append(buffer, result.ptr);
 }
 
-std::string ScaleText(AmplitudeScale scale) {
-  return scale == AmplitudeScale::File ? "file, 2/(N*32768)" : "live, 2/(N*3276.8)";
-}
-
 std::string ZeroDbText(AmplitudeScale scale) {
   const std::string amplitude = scale == AmplitudeScale::File
                                     ? "32768 (16-bit full scale)"
@@ -91,7 +88,56 @@ std::string ZeroDbText(AmplitudeScale scale) {
          " centred on a bin, under Boxcar; other windows read 20*log10(mean coefficient) lower";
 }
 
+const char* ComparisonColumnNames(ComparisonColumns columns) {
+  switch (columns) {
+    case ComparisonColumns::None:
+      return "";
+    case ComparisonColumns::PeakAndReference:
+      return ",peak_db,reference_db";
+    case ComparisonColumns::Peak:
+      return ",peak_db";
+    case ComparisonColumns::PeakReferenceDifference:
+      return ",peak_db,reference_db,difference_db";
+  }
+  return "";
+}
+
+void CheckBins(size_t size, size_t bins) {
+  if (size < bins) throw std::invalid_argument("spectrum arrays shorter than N/2 bins");
+}
+
+// The comparison cells of bin k, each after a comma; a trace that is off leaves its cell empty.
+void AppendComparisonCells(std::string& out, const ComparisonLevels& c, size_t k,
+                           double averageDb) {
+  if (c.columns == ComparisonColumns::None) return;
+  out += ',';
+  if (!c.peakDb.empty()) AppendNumber(out, c.peakDb[k], std::chars_format::general, SingleDigits);
+  if (c.columns == ComparisonColumns::Peak) return;
+  out += ',';
+  if (!c.referenceDb.empty())
+    AppendNumber(out, c.referenceDb[k], std::chars_format::general, DoubleDigits);
+  if (c.columns != ComparisonColumns::PeakReferenceDifference) return;
+  out += ',';
+  if (!c.referenceDb.empty())
+    AppendNumber(out, averageDb - c.referenceDb[k], std::chars_format::general, DoubleDigits);
+}
+
+std::string PeakHoldText(const PeakHold& peaks) {
+  if (!peaks.IsOn()) return {};
+  return "since " + CsvTimestamp(peaks.Began()) + ", " + std::to_string(peaks.SlicesHeld()) +
+         " slices held";
+}
+
+std::string ReferenceText(const std::optional<ReferenceCurve>& reference) {
+  if (!reference) return {};
+  return reference->source + ", taken " + CsvTimestamp(reference->taken);
+}
+
 }  // namespace
+
+std::string AmplitudeScaleText(AmplitudeScale scale) {
+  return scale == AmplitudeScale::File ? "file, 2/(N*32768)" : "live, 2/(N*3276.8)";
+}
 
 std::string SpectrumCsvHeader(const SpectrumCsvInfo& info) {
   std::string out;
@@ -106,17 +152,29 @@ std::string SpectrumCsvHeader(const SpectrumCsvInfo& info) {
   for (const auto& file : info.incompleteFiles)
     AppendLine(out, "incomplete", "file " + file + " could not be read to its end");
   AppendLine(out, "slices_averaged", std::to_string(info.slicesAveraged));
-  AppendLine(out, "amplitude_scale", ScaleText(source.scale));
+  if (!info.peakHold.empty()) AppendLine(out, "peak_hold", info.peakHold);
+  if (!info.reference.empty()) AppendLine(out, "reference", info.reference);
+  AppendLine(out, "amplitude_scale", AmplitudeScaleText(source.scale));
   AppendLine(out, "zero_db", ZeroDbText(source.scale));
-  out += "bin,frequency_hz,free_run_db,average_db\n";
+  out += "bin,frequency_hz,free_run_db,average_db";
+  out += ComparisonColumnNames(info.comparisons);
+  out += '\n';
   return out;
 }
 
 std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
                             std::span<const float> freeRunDb, std::span<const double> averageDb) {
+  return SpectrumCsvRows(sampleRateHz, windowSize, freeRunDb, averageDb, {});
+}
+
+std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
+                            std::span<const float> freeRunDb, std::span<const double> averageDb,
+                            const ComparisonLevels& comparisons) {
   const size_t bins = windowSize > 0 ? static_cast<size_t>(windowSize / 2) : 0;
-  if (freeRunDb.size() < bins || averageDb.size() < bins)
-    throw std::invalid_argument("spectrum arrays shorter than N/2 bins");
+  CheckBins(freeRunDb.size(), bins);
+  CheckBins(averageDb.size(), bins);
+  if (!comparisons.peakDb.empty()) CheckBins(comparisons.peakDb.size(), bins);
+  if (!comparisons.referenceDb.empty()) CheckBins(comparisons.referenceDb.size(), bins);
   std::string out;
   out.reserve(bins * 48);
   for (size_t k = 0; k < bins; ++k) {
@@ -127,6 +185,7 @@ std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
     AppendNumber(out, freeRunDb[k], std::chars_format::general, SingleDigits);
     out += ',';
     AppendNumber(out, averageDb[k], std::chars_format::general, DoubleDigits);
+    AppendComparisonCells(out, comparisons, k, averageDb[k]);
     out += '\n';
   }
   return out;
@@ -136,8 +195,16 @@ std::string SpectrumCsv(const SpectrumCsvInfo& info, const AnalyzerState& state)
   SpectrumCsvInfo described = info;
   described.sampleRateHz = state.SampleRate;
   described.windowSize = state.WindowSize;
-  return SpectrumCsvHeader(described) +
-         SpectrumCsvRows(state.SampleRate, state.WindowSize, state.RealOut, state.AvgSpectrum);
+  ComparisonLevels comparisons{info.comparisons, {}, {}};
+  if (info.comparisons != ComparisonColumns::None) {
+    if (described.peakHold.empty()) described.peakHold = PeakHoldText(state.Peaks);
+    if (described.reference.empty()) described.reference = ReferenceText(state.Reference);
+    if (state.Peaks.IsOn()) comparisons.peakDb = state.Peaks.LevelsDb();
+    if (state.Reference) comparisons.referenceDb = state.Reference->levelsDb;
+  }
+  return SpectrumCsvHeader(described) + SpectrumCsvRows(state.SampleRate, state.WindowSize,
+                                                        state.RealOut, state.AvgSpectrum,
+                                                        comparisons);
 }
 
 std::string CsvTimestamp(std::time_t when) {

@@ -1,7 +1,9 @@
 #pragma once
 // The numbers behind a picture of the plot, as CSV text: a header of '#' comment lines, a line
 // of column names, then one row per analysed bin 0 .. N/2 - 1:
-//   bin,frequency_hz,free_run_db,average_db
+//   bin,frequency_hz,free_run_db,average_db[,peak_db[,reference_db[,difference_db]]]
+// The comparison columns come after the four that every reader knows; a cell of a trace that
+// is off is empty. difference_db is average_db - reference_db.
 // Numbers are written without the locale ('.' is always the decimal point); the single-precision
 // slice levels carry 9 significant digits and the double-precision average 17, so that every
 // value reads back to the same bits. Lines end in '\n'.
@@ -26,6 +28,14 @@ struct SpectrumSource {
   AmplitudeScale scale = AmplitudeScale::Live;
 };
 
+// Which comparison columns follow average_db.
+enum class ComparisonColumns {
+  None,
+  PeakAndReference,         // the window's captures: whatever is on, empty cells for the rest
+  Peak,                     // the headless analyzer without a reference
+  PeakReferenceDifference,  // the headless analyzer with one
+};
+
 struct SpectrumCsvInfo {
   std::string program;   // name and version, e.g. "Kestrava 1.80"
   std::string dateTime;  // written as given; CsvTimestamp() gives the usual form
@@ -37,22 +47,45 @@ struct SpectrumCsvInfo {
   // fault are in the levels.
   std::vector<std::string> incompleteFiles;
   int32_t slicesAveraged = 0;  // the count the plot shows beside "Slices:"
+  ComparisonColumns comparisons = ComparisonColumns::None;
+  // The comparison traces, each described on a header line when not empty: since when the peak
+  // is held ("since 2026-12-22T06:05:09+0100, 120 slices held") and where the reference came
+  // from and when ("file /data/take1.csv, taken 2026-...").
+  std::string peakHold;
+  std::string reference;
+};
+
+// The comparison levels of the rows; an empty span is a trace that is off.
+struct ComparisonLevels {
+  ComparisonColumns columns = ComparisonColumns::None;
+  std::span<const float> peakDb;
+  std::span<const double> referenceDb;
 };
 
 // The comment lines and the column-name line; an "# incomplete:" line names each file of
-// incompleteFiles. Control characters in the texts (a newline in a path) become '?', so that a
-// value cannot end its comment line and start a data row; bytes that are not UTF-8 (a file
-// name in another encoding) become \xHH, e.g. \xFF.
+// incompleteFiles, "# peak_hold:" and "# reference:" lines describe the traces that are on. Control
+// characters in the texts (a newline in a path) become '?', so that a value cannot end its comment
+// line and start a data row; bytes that are not UTF-8 (a file name in another encoding) become
+// \xHH, e.g. \xFF.
 std::string SpectrumCsvHeader(const SpectrumCsvInfo& info);
 
 // One row per bin k = 0 .. N/2 - 1 with k x sampleRateHz / N as the frequency (exact for these
 // sizes). Both spans need at least N/2 elements; fewer throw std::invalid_argument.
 std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
                             std::span<const float> freeRunDb, std::span<const double> averageDb);
+// The same with the comparison columns; a span that is not empty needs N/2 elements too.
+std::string SpectrumCsvRows(int32_t sampleRateHz, int32_t windowSize,
+                            std::span<const float> freeRunDb, std::span<const double> averageDb,
+                            const ComparisonLevels& comparisons);
 
-// Header and rows from RealOut (the newest slice) and AvgSpectrum (the long-term average); the
-// sample rate and N come from the state, whatever info says.
+// Header and rows from RealOut (the newest slice) and AvgSpectrum (the long-term average), and
+// under info.comparisons the peak-hold trace and the reference of the state, with their header
+// lines (info's own texts when it has them); the sample rate and N come from the state,
+// whatever info says.
 std::string SpectrumCsv(const SpectrumCsvInfo& info, const AnalyzerState& state);
+
+// The texts of the amplitude_scale header line: "live, 2/(N*3276.8)", "file, 2/(N*32768)".
+std::string AmplitudeScaleText(AmplitudeScale scale);
 
 // Local time as ISO 8601 with its UTC offset: "2026-12-22T06:05:09+0100".
 std::string CsvTimestamp(std::time_t when);

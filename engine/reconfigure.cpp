@@ -16,10 +16,14 @@ int16_t XRangeBigStep(int windowSize, int sampleRate) {
   return static_cast<int16_t>(std::nearbyint(binsPerKHz * TickSpacingKHz(windowSize)));
 }
 
-void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces) {
+void RestartSliceBuffers(AnalyzerState& state, std::time_t now) {
   AllocateBuffers(state);
-  state.Peaks.Restart(state.WindowSize / 2, std::time(nullptr));
+  state.Peaks.Restart(state.WindowSize / 2, now);
   DropMismatchedReference(state);
+}
+
+void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces) {
+  RestartSliceBuffers(state, std::time(nullptr));
   state.AmpScale = LiveAmpScale(state.WindowSize);
   state.PlotLeft = static_cast<int16_t>(surfaces.AxisLabel.Width() - surfaces.Scope.Width());
 }

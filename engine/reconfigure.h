@@ -2,6 +2,7 @@
 // The parts of the rebuild after a change of FFT size (N) or sample rate that need no widget.
 // The window runs them in its own order around the X-range slider's settings.
 #include <cstdint>
+#include <ctime>
 
 #include "analyzer_state.h"
 #include "plot_surfaces.h"
@@ -16,8 +17,12 @@ int XRangeMaximum(int windowSize, int scopeWidth);
 // 0.25 for 16384), rounded to nearest with halves to even.
 int16_t XRangeBigStep(int windowSize, int sampleRate);
 
-// Fresh slice buffers (the average restarts at -100 dB, and with it an on peak-hold trace), a
-// reference of another N or rate dropped, the live amplitude scale for N and
+// Fresh slice buffers: the average restarts at -100 dB, and with it an on peak-hold trace
+// (began now); a reference of another N or rate is dropped. Every rebuild of the buffers goes
+// through here, so that the comparison traces never outlive the bins they were made for.
+void RestartSliceBuffers(AnalyzerState& state, std::time_t now);
+
+// RestartSliceBuffers, the live amplitude scale for N and
 // PlotLeft = AxisLabel width - Scope width.
 void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces);
 

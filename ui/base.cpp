@@ -467,13 +467,14 @@ bool Base::eventFilter(QObject* watched, QEvent* event) {
   if (inOpenList) list->hidePopup();
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    KeyDown(key->key(), key->text(), key->nativeScanCode());
+    KeyDown(key->key(), key->text(), key->nativeScanCode(), key->modifiers());
   }
   return true;
 }
 
-void Base::KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode) {
-  RunKeyCommand(qtKey, text, nativeScanCode);
+void Base::KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode,
+                   Qt::KeyboardModifiers modifiers) {
+  RunKeyCommand(qtKey, text, nativeScanCode, modifiers);
   AxisLabelView->setFocus();
 }
 
@@ -481,12 +482,13 @@ void Base::ToggleCheckBox(QCheckBox* box) {
   if (box->isEnabled()) box->setChecked(!box->isChecked());
 }
 
-void Base::RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode) {
+void Base::RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode,
+                         Qt::KeyboardModifiers modifiers) {
   // A command whose control is disabled is refused from its key as from its button.
   const auto run = [](QWidget* control, auto&& command) {
     if (control->isEnabled()) command();
   };
-  switch (CommandForKey(qtKey, text, nativeScanCode)) {
+  switch (CommandForKey(qtKey, text, nativeScanCode, modifiers)) {
     case KeyCommand::StartStop:
       return run(StartButton, [this] { OnStartButtonClick(); });
     case KeyCommand::ToggleAverage:
@@ -511,6 +513,12 @@ void Base::RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode
       return OnXSliderClick();
     case KeyCommand::Exit:
       return run(CmdExit, [this] { OnCmdExitClick(); });
+    case KeyCommand::TogglePeakHold:
+      return OnPeakHoldKey();
+    case KeyCommand::FreezeReference:
+      return OnFreezeReferenceKey();
+    case KeyCommand::ClearReference:
+      return OnClearReferenceKey();
     case KeyCommand::None:
       return;
   }

@@ -143,7 +143,18 @@ class Base : public QWidget {
 
   // The key preview: runs the command of the key (a Qt::Key, its text, the physical key's native
   // code) when its control is enabled, then moves the focus to AxisLabel. Every key is swallowed.
-  void KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode);
+  void KeyDown(int qtKey, const QString& text, uint32_t nativeScanCode,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // The comparison traces, each change drawn at once, also while idle. P switches the peak-hold
+  // trace on or off; R freezes the long-term average as the reference (nothing when no slice
+  // has been averaged); Shift+R clears it.
+  void OnPeakHoldKey();
+  void OnFreezeReferenceKey();
+  void OnClearReferenceKey();
+  // A Kestrava CSV dropped on the plot becomes the reference when its FFT size, rate and
+  // amplitude scale match the plot's; otherwise a message box says why it was not taken.
+  void TakeDroppedReference(const std::string& path);
 
   // Live sources.
   void InitDevices();
@@ -200,7 +211,8 @@ class Base : public QWidget {
   void StartUp();
   void FillOptionsLists();
   void FillAnalysisLists();
-  void RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode);
+  void RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode,
+                     Qt::KeyboardModifiers modifiers);
   void ToggleCheckBox(QCheckBox* box);
   template <typename Command>
   void RunFileAnalysis(Command command);

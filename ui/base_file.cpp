@@ -7,6 +7,7 @@
 #include "file_analysis.h"
 #include "file_checks.h"
 #include "message_boxes.h"
+#include "reference_drop.h"
 
 template <typename Command>
 void Base::RunFileAnalysis(Command command) {
@@ -57,13 +58,20 @@ bool Base::RefusedBeforeOpening(const std::string& path) {
 
 void Base::OnFilesDropped(const QStringList& paths) {
   if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
-  std::vector<std::string> entries;
+  std::vector<std::string> entries, references;
   for (const QString& path : paths) {
     std::string entry = QFile::encodeName(path).toStdString();
-    if (!RefusedBeforeOpening(entry)) entries.push_back(std::move(entry));
+    if (IsReferenceCsvPath(entry))
+      references.push_back(std::move(entry));
+    else if (!RefusedBeforeOpening(entry))
+      entries.push_back(std::move(entry));
   }
-  if (entries.empty()) return;
-  LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
-  FileSources.Start(entries);
-  RunFileAnalysis([&entries](FileAnalysis& analysis, BaseFileHost&) { analysis.Drop(entries); });
+  if (!entries.empty()) {
+    LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
+    FileSources.Start(entries);
+    RunFileAnalysis([&entries](FileAnalysis& analysis, BaseFileHost&) { analysis.Drop(entries); });
+  }
+  // After the batch, so that a reference is measured against the FFT size and rate that the
+  // dropped files leave, which a file of another rate switches to.
+  for (const std::string& reference : references) TakeDroppedReference(reference);
 }

@@ -10,6 +10,7 @@ std::string CaptureCsv(const AnalyzerState& state, const std::string& windowType
   info.windowType = windowType;
   info.source = source;
   info.slicesAveraged = SlicesAveraged(state);
+  info.comparisons = ComparisonColumns::PeakAndReference;
   return SpectrumCsv(info, state);
 }
 

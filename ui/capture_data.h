@@ -15,7 +15,8 @@
 inline constexpr const char* CaptureProgramName = ProgramNameAndVersion;
 
 // The CSV of the state as the plot shows it: every bin, the count the plot shows beside
-// "Slices:", the window type named, and the source that fed the levels.
+// "Slices:", the window type named, the source that fed the levels, and the peak_db and
+// reference_db columns, empty while their trace is off.
 std::string CaptureCsv(const AnalyzerState& state, const std::string& windowType,
                        const SpectrumSource& source, std::time_t when);
 

@@ -1,8 +1,11 @@
 #include "cursor_readout.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "comparison_colours.h"
 #include "plotter.h"
 
 namespace {
@@ -14,6 +17,18 @@ QString FormatDouble(const char* format, int precision, double value) {
 }
 
 QString LevelLine(double levelDb) { return "Y Pos: " + OneDecimalText(levelDb) + " dB"; }
+
+QString ComparisonLine(const QString& name, double levelDb) {
+  return name + ":  " + OneDecimalText(levelDb) + " dB";
+}
+
+// Each line ends inside the plot: from the block's left edge when it fits, else flush with the
+// right edge; never left of column 0.
+void PrintInsidePlot(Surface& scope, const QString& text, int left) {
+  const int width = QFontMetrics(scope.Font(), &scope.Image()).horizontalAdvance(text);
+  scope.SetTextPosition(std::max(0, std::min(left, scope.Width() - width)), scope.TextY());
+  scope.PrintText(text);
+}
 
 }  // namespace
 
@@ -48,6 +63,25 @@ std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x) {
   };
 }
 
+std::vector<MarkerLine> ComparisonMarkerLines(const AnalyzerState& state, int index) {
+  const auto bin = static_cast<size_t>(index);
+  const ComparisonColours colours = ComparisonColoursFor(state.FreeColor, state.AvgColor);
+  std::vector<MarkerLine> lines;
+  const std::vector<float>& peaks = state.Peaks.LevelsDb();
+  if (state.Peaks.IsOn() && bin < peaks.size())
+    lines.push_back({ComparisonLine(QStringLiteral("Pk"), peaks[bin]), colours.peak});
+  if (state.Reference && bin < state.Reference->levelsDb.size()) {
+    const double reference = state.Reference->levelsDb[bin];
+    lines.push_back({ComparisonLine(QStringLiteral("Ref"), reference), colours.reference});
+    if (state.LongTermAvg && bin < state.AvgSpectrum.size()) {
+      const QString name = QStringLiteral("Avg") + QChar(0x2212) + QStringLiteral("Ref");
+      lines.push_back(
+          {ComparisonLine(name, state.AvgSpectrum[bin] - reference), colours.reference});
+    }
+  }
+  return lines;
+}
+
 void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
                  QPoint textTopLeft) {
   ComposeScope(state, surfaces);
@@ -70,5 +104,9 @@ void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotB
   if (state.FreeRun) {
     scope.SetForeColor(state.FreeColor);
     scope.PrintText(LevelLine(state.RealOut[*index]));
+  }
+  for (const MarkerLine& line : ComparisonMarkerLines(state, *index)) {
+    scope.SetForeColor(line.colour);
+    PrintInsidePlot(scope, line.text, textTopLeft.x());
   }
 }

@@ -4,7 +4,9 @@
 // RealOut and AvgSpectrum is that bin rounded to nearest, ties to even.
 #include <QPoint>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "analyzer_state.h"
 #include "plot_surfaces.h"
@@ -35,11 +37,24 @@ QString OneDecimalText(double value);
 // The three live texts for plot column x; none when the column maps outside the spectra.
 std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x);
 
+// One line of the marker text with its colour (0x00BBGGRR).
+struct MarkerLine {
+  QString text;
+  uint32_t colour;
+};
+
+// The marker lines of the comparison traces at a spectrum index, one for each that is on:
+// "Pk:  -12.3 dB" in the peak-hold colour, "Ref:  -15.0 dB" in the reference's, and, while the
+// average is on too, "Avg−Ref:  2.7 dB" (average minus reference) in the reference's.
+std::vector<MarkerLine> ComparisonMarkerLines(const AnalyzerState& state, int index);
+
 enum class PlotButton { Left, Right, Middle };
 
 // A press on the plot at column x: rebuilds Scope from Grid and ScopeBuff, which erases any
 // earlier marker; a left press then draws an inverted vertical line through column x and, from
 // textTopLeft down one line each, "X Pos: " with the frequency, and a "Y Pos: " line in the trace
-// colour for each trace that is on. Leaves Scope's font, invert mode and colour as set here.
+// colour for each trace that is on, then the comparison lines; a comparison line too wide to
+// end inside the plot from the block's left edge moves left until it does. Leaves Scope's font,
+// invert mode and colour as set here.
 void PressOnPlot(const PlotSurfaces& surfaces, const AnalyzerState& state, PlotButton button, int x,
                  QPoint textTopLeft);

@@ -1,8 +1,7 @@
 #include "key_commands.h"
 
-#include <Qt>
-
-KeyCommand CommandForKey(int qtKey, const QString& text, uint32_t nativeScanCode) {
+KeyCommand CommandForKey(int qtKey, const QString& text, uint32_t nativeScanCode,
+                         Qt::KeyboardModifiers modifiers) {
   switch (qtKey) {
     case Qt::Key_Space:
       return KeyCommand::StartStop;
@@ -26,6 +25,11 @@ KeyCommand CommandForKey(int qtKey, const QString& text, uint32_t nativeScanCode
       return KeyCommand::RangeRight;
     case Qt::Key_Slash:
       return KeyCommand::Exit;
+    case Qt::Key_P:
+      return KeyCommand::TogglePeakHold;
+    case Qt::Key_R:
+      return modifiers.testFlag(Qt::ShiftModifier) ? KeyCommand::ClearReference
+                                                   : KeyCommand::FreezeReference;
     default:
       break;
   }

@@ -33,9 +33,9 @@ TEST(ParseAnalyzeArguments, DefaultsAreTheWindowsStartUpSettings) {
 }
 
 TEST(ParseAnalyzeArguments, TakesEveryOptionInBothSpellings) {
-  const auto parsed =
-      Parse({"--fft", "16384", "--window=Harris-Nuttall", "x.wav", "--channel=2", "--csv",
-             "out.csv", "--png=p.png", "--fft=4096", "--", "-odd.wav", "--help"});
+  const auto parsed = Parse({"--fft", "16384", "--window=Harris-Nuttall", "x.wav", "--channel=2",
+                             "--csv", "out.csv", "--png=p.png", "--reference", "golden.csv",
+                             "--fft=4096", "--", "-odd.wav", "--help"});
   ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
   const auto& options = std::get<AnalyzeOptions>(parsed);
   EXPECT_EQ(options.fftSize, 4096) << "the last of a repeated option counts";
@@ -43,6 +43,7 @@ TEST(ParseAnalyzeArguments, TakesEveryOptionInBothSpellings) {
   EXPECT_EQ(options.channel, 2);
   EXPECT_EQ(options.csvPath, "out.csv");
   EXPECT_EQ(options.pngPath, "p.png");
+  EXPECT_EQ(options.referencePath, "golden.csv");
   EXPECT_EQ(options.files, (std::vector<std::string>{"x.wav", "-odd.wav", "--help"}));
 }
 
@@ -132,6 +133,7 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
        "invalid job count '0': must be a whole number from 1 to 256"},
       {{"a.wav", "--fft"}, "--fft needs a value"},
       {{"--csv=", "a.wav"}, "--csv needs a path"},
+      {{"--reference=", "a.wav"}, "--reference needs a path"},
       {{"--jobs", "2", "a.wav"}, "--jobs writes one CSV per file and needs a folder: --csv DIR"},
       {{"--jobs", "2", "--csv", "d/", "--png", "p.png", "a.wav"},
        "--png draws one batch and cannot be used with --jobs"},
@@ -146,7 +148,7 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
 TEST(AnalyzeHelpText, DocumentsEveryOption) {
   const std::string help = AnalyzeHelpText();
   for (const char* option :
-       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--help", "--version",
-        "Harris-Nuttall", "16384", "Exit status", "standard input"})
+       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--reference", "--help",
+        "--version", "Harris-Nuttall", "16384", "Exit status", "standard input"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -114,6 +114,140 @@ TEST_F(AnalyzeProgram, DrawsTheCapturePictureAsPng) {
   EXPECT_EQ(picture, plot.Capture(outcome.state).convertToFormat(picture.format()));
 }
 
+// The rows of a CSV, each split at its commas (an empty last cell kept).
+std::vector<std::vector<std::string>> RowFields(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(csv.substr(csv.find("\n0,") + 1));
+  for (std::string row; std::getline(in, row);) {
+    std::vector<std::string>& fields = rows.emplace_back();
+    size_t start = 0;
+    for (size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1)
+      fields.push_back(row.substr(start, comma - start));
+    fields.push_back(row.substr(start));
+  }
+  return rows;
+}
+
+double Number(const std::string& text) { return std::stod(text); }
+
+// A Kestrava CSV of N = 1024 with a flat average, on the given scale's header text.
+std::string WriteReference(const std::string& path, int rate, const char* scale = "file") {
+  std::ostringstream csv;
+  csv.precision(17);
+  csv << "# sample_rate_hz: " << rate << "\n# fft_size: 1024\n# amplitude_scale: " << scale
+      << (std::string(scale) == "file" ? ", 2/(N*32768)" : ", 2/(N*3276.8)")
+      << "\nbin,frequency_hz,average_db\n";
+  for (int k = 0; k < 512; ++k) csv << k << ',' << k * (rate / 1024.0) << ",-50.5\n";
+  std::ofstream(path) << csv.str();
+  return path;
+}
+
+TEST_F(AnalyzeProgram, PeakIsTheHighestLevelOfTheBatchAndOutlivesTheTone) {
+  // A tone on bin 100 for four slices, then four slices of near silence.
+  std::vector<int16_t> samples = Signal(4 * 1024, 100, 5, 12000);
+  const std::vector<int16_t> quiet = Signal(4 * 1024, 100, 6, 0);
+  samples.insert(samples.end(), quiet.begin(), quiet.end());
+  const std::string tone = WriteWav(folder.File("tone.wav"), 22050, 1, samples);
+  const ProgramRun run = RunWith(Options({tone}));
+  ASSERT_EQ(run.status, ExitAllAnalyzed) << run.errors;
+  EXPECT_NE(run.out.find("\nbin,frequency_hz,free_run_db,average_db,peak_db\n"), std::string::npos);
+  EXPECT_NE(
+      run.out.find("\n# peak_hold: the batch's slices since the average began, 8 slices held\n"),
+      std::string::npos);
+  const auto rows = RowFields(run.out);
+  ASSERT_EQ(rows.size(), 512u);
+  for (const auto& fields : rows) {
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_GE(Number(fields[4]), Number(fields[2]))
+        << "peak under the newest slice, bin " << fields[0];
+  }
+  // 12000 of 32768 under Hanning: 20 log10(12000 / 32768) - 6.02 dB.
+  EXPECT_NEAR(Number(rows[100][4]), -14.75, 0.5) << "the tone's level, held";
+  EXPECT_LT(Number(rows[100][2]), -60.0) << "the newest slice is quiet";
+}
+
+TEST_F(AnalyzeProgram, ARateSwitchRestartsThePeakWithTheAverage) {
+  // a.wav's 5000 samples at 22050 Hz, then b.wav's 9000 at 32768 Hz restart both.
+  const BatchOutcome outcome =
+      AnalyzeBatch({1024, "Hanning", 0}, std::vector{a, b}, [](const std::string&) {});
+  EXPECT_EQ(outcome.state.SampleRate, 32768);
+  EXPECT_EQ(outcome.state.Peaks.SlicesHeld(), SlicesAveraged(outcome.state));
+  const BatchOutcome alone =
+      AnalyzeBatch({1024, "Hanning", 0}, std::vector{b}, [](const std::string&) {});
+  EXPECT_EQ(outcome.state.Peaks.LevelsDb(), alone.state.Peaks.LevelsDb()) << "nothing of a.wav";
+}
+
+TEST_F(AnalyzeProgram, ReferenceAddsItsLevelsAndTheDifference) {
+  AnalyzeOptions options = Options({a});
+  options.referencePath = WriteReference(folder.File("golden.csv"), 22050);
+  const ProgramRun run = RunWith(options);
+  ASSERT_EQ(run.status, ExitAllAnalyzed) << run.errors;
+  EXPECT_NE(run.out.find("\nbin,frequency_hz,free_run_db,average_db,peak_db,reference_db,"
+                         "difference_db\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\n# reference: file " + options.referencePath + ", taken "),
+            std::string::npos);
+  const auto rows = RowFields(run.out);
+  ASSERT_EQ(rows.size(), 512u);
+  for (const auto& fields : rows) {
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(Number(fields[5]), -50.5);
+    EXPECT_DOUBLE_EQ(Number(fields[6]), Number(fields[3]) + 50.5) << "bin " << fields[0];
+  }
+  // The columns before them are those of the run without a reference.
+  options.referencePath.clear();
+  const auto plain = RowFields(RunWith(options).out);
+  for (size_t k = 0; k < rows.size(); ++k)
+    ASSERT_EQ(std::vector(rows[k].begin(), rows[k].begin() + 5), plain[k]);
+}
+
+TEST_F(AnalyzeProgram, AReferenceThatDoesNotMatchTheBatchWritesNothing) {
+  struct Case {
+    std::string reference, line;
+  };
+  const std::string live = WriteReference(folder.File("live.csv"), 22050, "live");
+  const std::string otherRate = WriteReference(folder.File("rate.csv"), 44100);
+  const std::string missing = folder.File("missing.csv");
+  for (const Case& c : {
+           Case{live, live + ": not taken as the reference: The reference was analysed on the "
+                             "live amplitude scale"},
+           Case{otherRate, otherRate + ": not taken as the reference: The reference was "
+                                       "analysed at 44100 Hz; the analyzer runs at 22050 Hz."},
+           Case{missing, missing + ": not taken as the reference: The file could not be "
+                                   "opened: No such file or directory."},
+       }) {
+    AnalyzeOptions options = Options({a});
+    options.referencePath = c.reference;
+    options.csvPath = folder.File("out.csv");
+    options.pngPath = folder.File("out.png");
+    const ProgramRun run = RunWith(options);
+    EXPECT_EQ(run.status, ExitSomethingSkipped);
+    EXPECT_EQ(run.errors.rfind(c.line, 0), 0u) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(options.csvPath)) << c.reference;
+    EXPECT_FALSE(std::filesystem::exists(options.pngPath)) << c.reference;
+  }
+}
+
+TEST_F(AnalyzeProgram, ThePictureShowsThePeakAndTheReference) {
+  AnalyzeOptions options = Options({a});
+  options.csvPath = folder.File("out.csv");
+  options.pngPath = folder.File("out.png");
+  options.referencePath = WriteReference(folder.File("golden.csv"), 22050);
+  ASSERT_EQ(RunWith(options).status, ExitAllAnalyzed);
+  const QImage picture(QString::fromStdString(options.pngPath));
+  ASSERT_FALSE(picture.isNull());
+  // Peak green and reference cyan, the free colours after blue and red.
+  int green = 0, cyan = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      green += picture.pixel(x, y) == qRgb(0, 255, 0);
+      cyan += picture.pixel(x, y) == qRgb(0, 255, 255);
+    }
+  }
+  EXPECT_GT(green, 100);
+  EXPECT_GT(cyan, 100);
+}
+
 TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
   TempDir other;
   const std::string sameName = WriteWav(other.File("a.wav"), 44100, 1, Signal(3000, 5, 4));
@@ -319,6 +453,15 @@ std::string Replaces(const std::string& what, const std::string& input) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, RefusedOutputs,
     ::testing::Values(
+        RefusedOutputCase{"CsvIsTheReference",
+                          [](AnalyzeOptions& o, const TempDir& f) {
+                            std::ofstream(f.File("golden.csv")) << "# fft_size: 1024\n";
+                            o.referencePath = f.File("golden.csv");
+                            o.csvPath = f.File("golden.csv");
+                          },
+                          [](const TempDir& f) {
+                            return Replaces("--csv " + f.File("golden.csv"), f.File("golden.csv"));
+                          }},
         RefusedOutputCase{
             "CsvIsAnInput",
             [](AnalyzeOptions& o, const TempDir& f) { o.csvPath = f.File("a.wav"); },

@@ -193,6 +193,58 @@ TEST(SpectrumCsv, TakesTheNewestSliceAndTheAverageFromTheState) {
   EXPECT_EQ(lines.back(), "511,16352,-100,-100");
 }
 
+TEST(SpectrumCsvRows, ComparisonColumnsFollowTheFourWithEmptyCellsWhenOff) {
+  const std::vector<float> freeRun = {-3.5f, 1.25f}, peak = {-1.5f, 2.5f};
+  const std::vector<double> average = {-7.75, 0.5}, reference = {-10.0, 0.25};
+  struct Case {
+    ComparisonColumns columns;
+    bool peakOn, referenceOn;
+    const char* rows;
+  };
+  for (const Case& c : {
+           Case{ComparisonColumns::None, true, true, "0,0,-3.5,-7.75\n1,5512.5,1.25,0.5\n"},
+           Case{ComparisonColumns::PeakAndReference, false, false,
+                "0,0,-3.5,-7.75,,\n1,5512.5,1.25,0.5,,\n"},
+           Case{ComparisonColumns::PeakAndReference, true, true,
+                "0,0,-3.5,-7.75,-1.5,-10\n1,5512.5,1.25,0.5,2.5,0.25\n"},
+           Case{ComparisonColumns::Peak, true, false,
+                "0,0,-3.5,-7.75,-1.5\n1,5512.5,1.25,0.5,2.5\n"},
+           Case{ComparisonColumns::PeakReferenceDifference, true, true,
+                "0,0,-3.5,-7.75,-1.5,-10,2.25\n1,5512.5,1.25,0.5,2.5,0.25,0.25\n"},
+           Case{ComparisonColumns::PeakReferenceDifference, false, false,
+                "0,0,-3.5,-7.75,,,\n1,5512.5,1.25,0.5,,,\n"},
+       }) {
+    const ComparisonLevels levels{
+        c.columns, c.peakOn ? std::span<const float>(peak) : std::span<const float>(),
+        c.referenceOn ? std::span<const double>(reference) : std::span<const double>()};
+    EXPECT_EQ(SpectrumCsvRows(22050, 4, freeRun, average, levels), c.rows);
+  }
+  EXPECT_THROW(SpectrumCsvRows(22050, 4, freeRun, average,
+                               {ComparisonColumns::Peak, std::span(peak).first(1), {}}),
+               std::invalid_argument);
+}
+
+TEST(SpectrumCsv, NamesTheComparisonTracesAndTheirColumns) {
+  AnalyzerState state = StateWith(1024, 22050);
+  SpectrumCsvInfo info = FileInfo();
+  info.comparisons = ComparisonColumns::PeakAndReference;
+  const auto off = Lines(SpectrumCsv(info, state));
+  EXPECT_EQ(off.size(), 11u + 512u) << "no header lines for traces that are off";
+  EXPECT_EQ(off[10], "bin,frequency_hz,free_run_db,average_db,peak_db,reference_db");
+  state.Peaks.SwitchOn(512, 1797919509);
+  state.Peaks.Hold(std::vector<float>(512, -20.0f));
+  ReferenceCurve reference;
+  reference.levelsDb.assign(512, -30.0);
+  reference.source = "file /data/golden.csv";
+  reference.taken = 1797919509;
+  state.Reference = reference;
+  const auto on = Lines(SpectrumCsv(info, state));
+  const std::string since = CsvTimestamp(1797919509);
+  EXPECT_EQ(on[8], "# peak_hold: since " + since + ", 1 slices held");
+  EXPECT_EQ(on[9], "# reference: file /data/golden.csv, taken " + since);
+  EXPECT_EQ(on.back(), "511,11003.466796875,-100,-100,-20,-30");
+}
+
 TEST(CsvTimestamp, IsIso8601WithTheOffset) {
   const std::string text = CsvTimestamp(1797919509);
   EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d{4})")))

@@ -1,11 +1,13 @@
 // The analyzer without a window against the window itself: the same files and settings give the
-// same average to the last bit, and the same picture as the window's capture.
+// same average to the last bit, and the same picture as the window's capture, the peak trace
+// and a reference included.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "analyze_batch.h"
 #include "analyze_picture.h"
@@ -19,9 +21,30 @@ namespace {
 
 using ui_fakes::TestWindow;
 
-// What follows the header: the rows, which hold no time.
-std::string Rows(const std::string& csv) {
-  return csv.substr(csv.find("bin,frequency_hz,free_run_db,average_db\n"));
+// What follows the header, which holds times: the rows, each cut to its first `columns` fields.
+std::string Rows(const std::string& csv, int columns) {
+  std::istringstream in(csv.substr(csv.find("\n0,") + 1));
+  std::string rows;
+  for (std::string row; std::getline(in, row);) {
+    size_t end = 0;
+    for (int i = 0; i < columns && end != std::string::npos; ++i) end = row.find(',', end + 1);
+    rows += row.substr(0, end) + '\n';
+  }
+  return rows;
+}
+
+// A Kestrava CSV of the files' FFT size and rate with a falling average, as a reference.
+std::string WriteReference(const std::string& path, const AnalyzerState& like) {
+  AnalyzerState state;
+  state.WindowSize = like.WindowSize;
+  state.SampleRate = like.SampleRate;
+  AllocateBuffers(state);
+  for (size_t k = 0; k < state.AvgSpectrum.size(); ++k) state.AvgSpectrum[k] = -20.0 - 0.01 * k;
+  SpectrumCsvInfo info;
+  info.windowType = "Hanning";
+  info.source.scale = AmplitudeScale::File;
+  std::ofstream(path) << SpectrumCsv(info, state);
+  return path;
 }
 
 struct Case {
@@ -44,8 +67,10 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
                  rate, 1, Signal(samples, 40.5 + 17 * paths.size(), paths.size())));
   const AnalyzeSettings settings{c.fftSize, c.window, 0};
   HeadlessWindowPlot plot;
-  const BatchOutcome outcome = AnalyzeBatch(
+  BatchOutcome outcome = AnalyzeBatch(
       settings, paths, [](const std::string&) {}, &plot);
+  const std::string reference = WriteReference(folder.File("reference.csv"), outcome.state);
+  ASSERT_EQ(TakeReference(outcome, reference, &plot, 0), std::nullopt);
 
   TestWindow window;
   Base& base = *window.base;
@@ -53,7 +78,8 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   base.CmbWindowType->setCurrentText(QString::fromStdString(c.window));
   QStringList dropped;
   for (const auto& path : paths) dropped << QString::fromStdString(path);
-  base.OnFilesDropped(dropped);
+  base.KeyDown(Qt::Key_P, QStringLiteral("p"), 0);  // held without a window always
+  base.OnFilesDropped(dropped << QString::fromStdString(reference));
 
   const AnalyzerState& shown = base.State;
   ASSERT_EQ(shown.WindowSize, c.fftSize);
@@ -62,7 +88,10 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   for (int k = 0; k < c.fftSize / 2; ++k) {
     ASSERT_EQ(shown.AvgSpectrum[k], outcome.state.AvgSpectrum[k]) << "average, bin " << k;
     ASSERT_EQ(shown.RealOut[k], outcome.state.RealOut[k]) << "newest slice, bin " << k;
+    ASSERT_EQ(shown.Peaks.LevelsDb()[k], outcome.state.Peaks.LevelsDb()[k]) << "peak, bin " << k;
   }
+  ASSERT_TRUE(shown.Reference);
+  EXPECT_EQ(shown.Reference->levelsDb, outcome.state.Reference->levelsDb);
 
   base.State.bitcopy = false;
   base.OnCmdCaptureClick();
@@ -70,7 +99,8 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   ASSERT_EQ(window.clipboard.texts.size(), 1u);
   const QImage& copied = window.clipboard.images[0];
   EXPECT_EQ(copied, plot.Capture(outcome.state).convertToFormat(copied.format()));
-  EXPECT_EQ(Rows(window.clipboard.texts[0]), Rows(BatchCsv(outcome, settings, 0)));
+  // The window's peak_db and reference_db; the headless CSV adds difference_db.
+  EXPECT_EQ(Rows(window.clipboard.texts[0], 6), Rows(BatchCsv(outcome, settings, 0), 6));
 }
 
 // A frame's average line starts where the frame before it ended, and which slices get a frame

@@ -168,6 +168,50 @@ TEST_F(Marker, WritesOneLinePerTraceInItsColour) {
   }
 }
 
+TEST(ComparisonMarkerLines, OneLinePerTraceThatIsOnInItsColour) {
+  AnalyzerState state;
+  state.WindowSize = 1024;
+  state.SampleRate = 22050;
+  AllocateBuffers(state);
+  state.FreeColor = 0xFF0000;  // blue and red: peak green, reference cyan
+  state.AvgColor = 0x0000FF;
+  state.AvgSpectrum[7] = -12.3;
+  ReferenceCurve reference;
+  reference.levelsDb.assign(512, -15.0);
+  const QString difference = QStringLiteral("Avg") + QChar(0x2212) + QStringLiteral("Ref:  2.7 dB");
+  struct Case {
+    bool peak, reference, average;
+    std::vector<std::pair<QString, uint32_t>> lines;
+  };
+  const Case cases[] = {
+      {false, false, true, {}},
+      {true, false, true, {{"Pk:  -100.0 dB", 0x00FF00}}},
+      {false, true, false, {{"Ref:  -15.0 dB", 0xFFFF00}}},
+      {true,
+       true,
+       true,
+       {{"Pk:  -100.0 dB", 0x00FF00}, {"Ref:  -15.0 dB", 0xFFFF00}, {difference, 0xFFFF00}}},
+  };
+  for (const Case& c : cases) {
+    state.Peaks.SwitchOff();
+    if (c.peak) state.Peaks.SwitchOn(512, 0);
+    if (c.reference)
+      state.Reference.emplace(reference);
+    else
+      state.Reference.reset();
+    state.LongTermAvg = c.average;
+    std::vector<std::pair<QString, uint32_t>> lines;
+    for (const MarkerLine& line : ComparisonMarkerLines(state, 7))
+      lines.emplace_back(line.text, line.colour);
+    EXPECT_EQ(lines, c.lines) << c.peak << c.reference << c.average;
+  }
+  state.Peaks.SwitchOn(512, 0);
+  std::vector<float> levels(512, -90.0f);
+  levels[7] = -12.34f;
+  state.Peaks.Hold(levels);
+  EXPECT_EQ(ComparisonMarkerLines(state, 7)[0].text, "Pk:  -12.3 dB");
+}
+
 TEST_F(Marker, NextPressErasesTheMarker) {
   Press(PlotButton::Left, 20);
   ASSERT_TRUE(ColumnIs(20, 0x000000));

@@ -59,8 +59,8 @@ TEST_P(WindowTextFit, EveryEntryShowsWholeInTheClosedLists) {
     ExpectFace(list->font(), ListFace.family, "lists");
     QStyleOptionComboBox option;
     option.initFrom(list);
-    const QRect field =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
           << list->itemText(i).toStdString();
@@ -87,6 +87,57 @@ TEST_P(WindowTextFit, MarkerTextEndsInsideThePlot) {
   EXPECT_LE(left + Widest(metrics, lines), scope.Width());
   // Three lines from the first one's top, which is what the press left as the text position
   // after them.
+  EXPECT_LE(scope.TextY(), scope.Height());
+}
+
+// Columns of the pixels of a colour in rows [top, bottom): the first and the last, or -1, -1.
+std::pair<int, int> InkColumns(const Surface& surface, uint32_t bgr, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int y = std::max(top, 0); y < std::min(bottom, surface.Height()); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      if (surface.Pixel(x, y) != bgr) continue;
+      if (first < 0 || x < first) first = x;
+      last = std::max(last, x);
+    }
+  }
+  return {first, last};
+}
+
+TEST_P(WindowTextFit, ComparisonMarkerLinesStayWholeInsideThePlot) {
+  base->ChkAvg->setChecked(true);
+  AnalyzerState& state = base->State;
+  // The widest texts: -100.0 dB peak and difference; the reference at 0 dB lies on the top
+  // row and the peak and average at the bottom, away from the text.
+  state.Peaks.SwitchOn(state.WindowSize / 2, 0);
+  ReferenceCurve reference;
+  reference.levelsDb.assign(state.WindowSize / 2, 0.0);
+  reference.windowSize = state.WindowSize;
+  reference.sampleRateHz = state.SampleRate;
+  state.Reference = reference;
+  const int lastColumn = std::min<int>(state.ScopeWidth, state.WindowSize / 2) - 1;
+  base->OnScopeMousePressed(Qt::LeftButton, Qt::NoModifier, lastColumn, 100);
+  const Surface& scope = base->ScopeSurface;
+  const std::vector<MarkerLine> lines = ComparisonMarkerLines(state, lastColumn);
+  ASSERT_EQ(lines.size(), 3u);
+  const int height = scope.TextLineHeight();
+  // X Pos and the two Y Pos lines come first.
+  int top = base->LblAvgnam->y() + 12 + 3 * height;
+  for (const MarkerLine& line : lines) {
+    // The same text alone on a wide surface gives the extent of its ink.
+    Surface alone(800, height);
+    alone.SetFace(MarkerFace);
+    alone.SetForeColor(line.colour);
+    alone.SetTextPosition(0, 0);
+    alone.PrintText(line.text);
+    const auto [inkFirst, inkLast] = InkColumns(alone, line.colour, 0, height);
+    const auto [first, last] = InkColumns(scope, line.colour, top + 1, top + height);
+    const std::string text = line.text.toStdString();
+    ASSERT_GE(first, 0) << text;
+    EXPECT_EQ(last - first, inkLast - inkFirst) << text << ": cut at the edge";
+    EXPECT_LT(last, scope.Width()) << text;
+    EXPECT_LE(first - inkFirst, base->LblAvgnam->x()) << text << ": starts no further right";
+    top += height;
+  }
   EXPECT_LE(scope.TextY(), scope.Height());
 }
 
@@ -134,8 +185,7 @@ TEST_P(WindowTextFit, PositionValuesShowWholeInTheirTooltips) {
     EXPECT_EQ(label->toolTip(), label->text() + "\n" + PositionHint);
   }
   EXPECT_EQ(base->AyPos->text(), "-45.1234567890123");
-  EXPECT_GT(base->AyPos->fontMetrics().horizontalAdvance(base->AyPos->text()),
-            base->AyPos->width())
+  EXPECT_GT(base->AyPos->fontMetrics().horizontalAdvance(base->AyPos->text()), base->AyPos->width())
       << "the text the tooltip is for";
   base->State.AvgSpectrum.assign(1024, -7.5);
   base->OnScopeMouseMoved(Qt::NoButton, Qt::ShiftModifier, 500, 100);
