@@ -11,32 +11,17 @@
 
 #include "analysis_csv.h"
 #include "analyze_test_files.h"
-#include "temp_dir.h"
 #include "comparison_colours.h"
+#include "csv_text.h"
 #include "fake_platform.h"
 #include "file_checks.h"
+#include "temp_dir.h"
 
 namespace {
 
 using analyze_test::Signal;
 using analyze_test::WriteWav;
 using ui_fakes::TestWindow;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> Fields(const std::string& row) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (size_t comma; (comma = row.find(',', start)) != std::string::npos; start = comma + 1)
-    fields.push_back(row.substr(start, comma - start));
-  fields.push_back(row.substr(start));
-  return fields;
-}
 
 double Number(const std::string& text) {
   double value = 0;

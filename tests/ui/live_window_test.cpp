@@ -232,11 +232,17 @@ TEST(LiveWait, TheDriverThreadWakesTheLoopAsEachBufferIsDone) {
   EXPECT_TRUE(w.messages.shown.empty());
 }
 
-TEST(LiveLab, StopDuringAnAcquisitionEndsTheRunAtOnce) {
+// A window on the simulated converter sampling in real time, whose status reads done at once
+// once an acquisition's time is over.
+std::unique_ptr<SimulatedS232> RealTimeLab() {
   SimulatedS232Options options;
   options.realTime = true;
   options.statusPolls = 0;
-  auto driver = std::make_unique<SimulatedS232>(options);
+  return std::make_unique<SimulatedS232>(options);
+}
+
+TEST(LiveLab, StopDuringAnAcquisitionEndsTheRunAtOnce) {
+  auto driver = RealTimeLab();
   SimulatedS232& lab = *driver;
   LiveWindow w({}, std::move(driver));
   SelectLongSlices(w);
@@ -258,10 +264,7 @@ TEST(LiveLab, StopDuringAnAcquisitionEndsTheRunAtOnce) {
 
 // The loop sleeps through an acquisition and asks the status only once it should be over.
 TEST(LiveLab, TheStatusIsAskedAFewTimesPerSlice) {
-  SimulatedS232Options options;
-  options.realTime = true;
-  options.statusPolls = 0;
-  auto driver = std::make_unique<SimulatedS232>(options);
+  auto driver = RealTimeLab();
   SimulatedS232& lab = *driver;
   LiveWindow w({}, std::move(driver));
   lab.ClearCalls();
