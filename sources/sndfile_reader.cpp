@@ -93,6 +93,11 @@ std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
 
 }  // namespace
 
+std::string FileKindRefusal(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? KindRefusal(info.st_mode) : std::string();
+}
+
 SndfileReader::SndfileReader() = default;
 SndfileReader::~SndfileReader() { Close(); }
 

@@ -36,6 +36,11 @@ enum class SoundFileError {
 class WavStream;
 struct DeclaredWavFormat;
 
+// Why the reader refuses the kind of file at path (a folder, or a pipe, character device or
+// socket, whose open or reads could wait on someone else); empty for a regular file, a block
+// device and a path that cannot be looked at. Looks at the path without opening it.
+std::string FileKindRefusal(const std::string& path);
+
 class SndfileReader {
  public:
   SndfileReader();

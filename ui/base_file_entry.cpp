@@ -2,19 +2,10 @@
 
 #include <filesystem>
 
+#include "sndfile_reader.h"
+
 std::string NotOpenedReason(const std::string& path) {
-  namespace fs = std::filesystem;
   std::error_code error;
-  switch (fs::status(path, error).type()) {
-    case fs::file_type::fifo:
-      return "This is a named pipe, not a regular file";
-    case fs::file_type::socket:
-      return "This is a socket, not a regular file";
-    case fs::file_type::character:
-      return "This is a character device, not a regular file";
-    case fs::file_type::unknown:
-      return "This is not a regular file";
-    default:
-      return {};
-  }
+  // A folder in a drop is skipped by the analysis itself.
+  return std::filesystem::is_directory(path, error) ? std::string() : FileKindRefusal(path);
 }

@@ -301,7 +301,7 @@ TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
                         "Kestrava File Input Error:  " + path.toStdString(),
                         MessageIcon::Exclamation};
   };
-  const ShownMessage pipeRefused = refused(pipe, "This is a named pipe, not a regular file");
+  const ShownMessage pipeRefused = refused(pipe, "This is a named pipe (FIFO), not a file");
   const QString good = Mono("good.wav", 2 * N);
   struct Case {
     const char* what;
@@ -313,7 +313,7 @@ TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
       {"pipe from the File command", [&] { Open(pipe); }, {pipeRefused}, -1},
       {"dropped device",
        [&] { Drop({device}); },
-       {refused(device, "This is a character device, not a regular file")},
+       {refused(device, "This is a character device, not a file")},
        -1},
       {"pipe among files",
        [&] {
