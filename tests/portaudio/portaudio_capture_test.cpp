@@ -81,14 +81,26 @@ int DeviceNamed(WaveInput& input, const std::string& name) {
   return -1;
 }
 
-TEST(PortAudioCapture, PulseSineLandsOnItsBinAtItsLevel) {
-  if (!ReachTestDaemon()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "the test PulseAudio daemon is not running";
-    GTEST_SKIP() << "start it with: bash tools/pulse-daemon start";
+// The "pulse" input of the test daemon that tools/test starts.
+class PortAudioCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ReachTestDaemon()) {
+      if (std::getenv("CI") != nullptr) FAIL() << "the test PulseAudio daemon is not running";
+      GTEST_SKIP() << "start it with: bash tools/pulse-daemon start";
+    }
+    // Only now: PortAudio finds its devices as it starts, with PULSE_SERVER set.
+    m_input.emplace();
+    device = DeviceNamed(*m_input, "pulse");
+    ASSERT_GE(device, 0) << "PortAudio does not list the pulse device";
   }
-  PortAudioWaveInput input;
-  const int device = DeviceNamed(input, "pulse");
-  ASSERT_GE(device, 0) << "PortAudio does not list the pulse device";
+
+  std::optional<PortAudioWaveInput> m_input;
+  int device = -1;
+};
+
+TEST_F(PortAudioCapture, PulseSineLandsOnItsBinAtItsLevel) {
+  PortAudioWaveInput& input = *m_input;
   EXPECT_TRUE(input.SupportsMono16At44100(device));
 
   AnalyzerState state = LiveState(1024, 44100);
@@ -111,14 +123,8 @@ TEST(PortAudioCapture, PulseSineLandsOnItsBinAtItsLevel) {
 // Samples that reached the device at the queue time or later but came with an earlier callback
 // fill a short buffer as it is queued: the loop finds it done without waiting for the next
 // callback, which would otherwise leave it a callback late and cost the following slice.
-TEST(PortAudioCapture, ABufferWhoseSamplesHaveComeIsDoneWhenQueued) {
-  if (!ReachTestDaemon()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "the test PulseAudio daemon is not running";
-    GTEST_SKIP() << "start it with: bash tools/pulse-daemon start";
-  }
-  PortAudioWaveInput input;
-  const int device = DeviceNamed(input, "pulse");
-  ASSERT_GE(device, 0) << "PortAudio does not list the pulse device";
+TEST_F(PortAudioCapture, ABufferWhoseSamplesHaveComeIsDoneWhenQueued) {
+  PortAudioWaveInput& input = *m_input;
   std::atomic<int> wakeUps{0};
   const int32_t handle = input.Open(device, 44100, [&wakeUps] { ++wakeUps; });
   ASSERT_NE(handle, 0);
