@@ -9,7 +9,7 @@
 #include <random>
 
 #include "analyze_slice.h"
-#include "recording_file_host.h"
+#include "recording_batch_listener.h"
 #include "wav_fixtures.h"
 
 namespace {

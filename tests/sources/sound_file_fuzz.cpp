@@ -10,7 +10,7 @@
 #include <string>
 
 #include "file_analysis.h"
-#include "recording_file_host.h"
+#include "recording_batch_listener.h"
 #include "sndfile_reader.h"
 #include "wav_fixtures.h"
 

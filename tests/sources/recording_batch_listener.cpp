@@ -1,4 +1,4 @@
-#include "recording_file_host.h"
+#include "recording_batch_listener.h"
 
 #include "analyze_slice.h"
 #include "rate_timer.h"
