@@ -17,16 +17,18 @@ constexpr uint32_t LedRunning = 0x0000FF;
 
 }  // namespace
 
-void ShowLiveLook(Base& window, bool running) {
-  window.StartButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-  window.OnLED->SetFillColor(running ? LedRunning : LedStopped);
+void ShowLiveLook(const BaseUi& ui, bool running) {
+  ui.StartButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  ui.OnLED->SetFillColor(running ? LedRunning : LedStopped);
   for (QWidget* control :
-       {static_cast<QWidget*>(window.DevicesBox), static_cast<QWidget*>(window.CmdFile),
-        static_cast<QWidget*>(window.CmbSampleRate), static_cast<QWidget*>(window.CmbWindowSize),
-        static_cast<QWidget*>(window.CmbWindowType)}) {
+       {static_cast<QWidget*>(ui.DevicesBox), static_cast<QWidget*>(ui.CmdFile),
+        static_cast<QWidget*>(ui.CmbSampleRate), static_cast<QWidget*>(ui.CmbWindowSize),
+        static_cast<QWidget*>(ui.CmbWindowType)}) {
     control->setEnabled(!running);
   }
 }
+
+WindowLiveHost::WindowLiveHost(Base& window) : m_window(window), m_ui(window.Ui()) {}
 
 void WindowLiveHost::DrawFrame() { m_window.Plotter(); }
 
@@ -40,11 +42,11 @@ void WindowLiveHost::WaitForEvents(std::chrono::nanoseconds until) {
 
 void WindowLiveHost::Wake() { m_window.Events().WakeUp(); }
 
-void WindowLiveHost::HideSliceRate() { m_window.Sps->hide(); }
+void WindowLiveHost::HideSliceRate() { m_ui.Sps->hide(); }
 
 void WindowLiveHost::ShowSliceRate(const std::string& caption) {
-  m_window.Sps->setText(QString::fromStdString(caption));
-  m_window.Sps->show();
+  m_ui.Sps->setText(QString::fromStdString(caption));
+  m_ui.Sps->show();
 }
 
 char WindowLiveHost::DecimalPoint() {

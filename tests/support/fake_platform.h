@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "scripted_wave_input.h"
 #include "base.h"
 #include "clipboard.h"
-#include "qt_event_pump.h"
 #include "file_dialog.h"
 #include "message_boxes.h"
 #include "missing_s232.h"
+#include "qt_event_pump.h"
 #include "random_source.h"
+#include "scripted_wave_input.h"
 #include "system_info.h"
 
 namespace ui_fakes {
