@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "clock.h"
 #include "fake_platform.h"
 #include "portaudio_wave_input.h"
 #include "qt_event_pump.h"
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
   ui_fakes::RecordingClipboard clipboard;
   TimedStopPump pump;
   StdRandomSource random;
-  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, pump, random};
+  SteadyClock clock;
+  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, pump, random, clock};
   Base window(platform, 96);
   window.SetEndProgram([] {});
   pump.window = &window;

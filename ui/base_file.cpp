@@ -4,6 +4,7 @@
 #include "base.h"
 #include "base_file_entry.h"
 #include "base_file_host.h"
+#include "clock.h"
 #include "file_analysis.h"
 #include "file_checks.h"
 #include "message_boxes.h"
@@ -15,7 +16,8 @@ void Base::RunFileAnalysis(Command command) {
   m_fileBatchOnStack = true;
   BaseFileHost host(*this);
   FileAnalysis analysis(m_state, host,
-                        {.windowType = ui.CmbWindowType->currentText().toStdString()});
+                        {.windowType = ui.CmbWindowType->currentText().toStdString(),
+                         .clock = [this] { return m_platform.clock.Now(); }});
   command(analysis, host);
   m_fileBatchOnStack = outer;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base.h"
+#include "clock.h"
 #include "event_pump.h"
 #include "filled_shape.h"
 #include "message_boxes.h"
@@ -35,9 +36,7 @@ void WindowLiveHost::DrawFrame() { m_window.Plotter(); }
 void WindowLiveHost::PumpEvents() { m_window.Events().ProcessPendingEvents(); }
 
 void WindowLiveHost::WaitForEvents(std::chrono::nanoseconds until) {
-  using Clock = std::chrono::steady_clock;
-  m_window.Events().WaitForEvents(
-      Clock::time_point(std::chrono::duration_cast<Clock::duration>(until)));
+  m_window.Events().WaitForEvents(until - Now());
 }
 
 void WindowLiveHost::Wake() { m_window.Events().WakeUp(); }
@@ -59,6 +58,4 @@ void WindowLiveHost::ShowMessage(const std::string& text, const std::string& tit
   m_window.Services().messages.Show(text, title, MessageIcon::Exclamation);
 }
 
-std::chrono::nanoseconds WindowLiveHost::Now() {
-  return std::chrono::steady_clock::now().time_since_epoch();
-}
+std::chrono::nanoseconds WindowLiveHost::Now() { return m_window.Services().clock.Now(); }

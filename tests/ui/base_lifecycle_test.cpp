@@ -85,7 +85,7 @@ TEST_F(BaseLifecycle, NoInputDeviceLeavesSpaceWithoutEffect) {
   base.reset();
   ScriptedWaveInput none;
   Platform bare{none,           *host.labDriver, host.messages, host.fileDialog,
-                host.clipboard, host.events,     host.random};
+                host.clipboard, host.events,     host.random,   host.clock};
   Base window(bare);
   window.SetEndProgram([this] { ++endings; });
   ASSERT_EQ(window.Ui().DevicesBox->currentText(), QStringLiteral("No audio input devices"));

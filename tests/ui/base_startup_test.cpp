@@ -232,7 +232,7 @@ TEST(BaseStartUpOrder, ShowsTheWindowBeforeSearchingForInputDevices) {
   VisibilityProbe probe;
   probe.devices = {{"Test input"}};
   Platform platform{probe,          *host.labDriver, host.messages, host.fileDialog,
-                    host.clipboard, host.events,     host.random};
+                    host.clipboard, host.events,     host.random,     host.clock};
   Base window(platform);
   EXPECT_TRUE(probe.shownAtSearch);
 }

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "filled_shape.h"
+#include "live_capture_host.h"
 #include "missing_s232.h"
 #include "simulated_s232.h"
 
@@ -133,11 +135,17 @@ TEST(LiveStartStop, OpenFailureIsShownOnceAndUndoneByStop) {
 TEST(LiveStartStop, ADeviceThatFallsSilentReturnsToTheStoppedLook) {
   LiveWindow w({{"Line In"}}, std::make_unique<MissingS232>());
   w.waveInput.buffersBeforeSilence = 1;
+  w.clock.Hold();
+  const std::chrono::nanoseconds started = w.clock.Now();
   QElapsedTimer timer;
   timer.start();
   w.base->Ui().StartButton->click();
 
-  EXPECT_LT(timer.elapsed(), 5000);
+  // The bound passes on the held clock, not in real time, and not before it is over.
+  const std::chrono::nanoseconds bound = SliceWaitLimit(1024, 22050);
+  EXPECT_LT(std::chrono::milliseconds(timer.elapsed()), bound);
+  EXPECT_GT(w.clock.Now() - started, bound);
+  EXPECT_LT(w.clock.Now() - started, bound + std::chrono::milliseconds(2));
   ASSERT_EQ(w.messages.shown.size(), 1u);
   EXPECT_EQ(w.messages.shown[0].text, "Wave input device stopped delivering samples!");
   EXPECT_EQ(w.messages.shown[0].title, "Kestrava Input Error");
