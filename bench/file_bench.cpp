@@ -76,10 +76,10 @@ class FileWindow : public ui_fakes::TestWindow {
   double Analyze(int32_t& slices) {
     fileDialog.answers.push_back(QString::fromStdString(m_path));
     const auto start = std::chrono::steady_clock::now();
-    base->CmdFile->click();
+    base->Ui().CmdFile->click();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    slices = base->State.SliceCount - 1;
+    slices = base->State().SliceCount - 1;
     for (const auto& message : messages.shown)
       std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
     messages.shown.clear();
@@ -92,7 +92,7 @@ class FileWindow : public ui_fakes::TestWindow {
 
 void SliceRate(const std::string& path, const QString& windowSize, const std::string& name) {
   FileWindow window(path);
-  window.base->CmbWindowSize->setCurrentText(windowSize);
+  window.base->Ui().CmbWindowSize->setCurrentText(windowSize);
   int32_t slices = 0;
   window.Analyze(slices);  // the first run switches the selection to 44100 Hz
   double best = 1e300;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "clock.h"
 #include "fake_platform.h"
 #include "portaudio_wave_input.h"
 #include "qt_event_pump.h"
@@ -47,8 +48,8 @@ class TimedStopPump : public QtEventPump {
     lastSliceNs = timer.nsecsElapsed();
     if (slices++ == 0) firstSliceNs = lastSliceNs;
     QtEventPump::ProcessPendingEvents();
-    if (stopAfterMs >= 0 && window->State.Running && timer.elapsed() >= stopAfterMs) {
-      window->StartButton->click();
+    if (stopAfterMs >= 0 && window->State().Running && timer.elapsed() >= stopAfterMs) {
+      window->Ui().StartButton->click();
     }
   }
 };
@@ -81,8 +82,8 @@ double ProcessCpuSeconds() {
 }
 
 void Configure(Base& window, int n, int rate) {
-  window.CmbWindowSize->setCurrentText(QString::number(n));
-  window.CmbSampleRate->setCurrentText(QString::number(rate));
+  window.Ui().CmbWindowSize->setCurrentText(QString::number(n));
+  window.Ui().CmbSampleRate->setCurrentText(QString::number(rate));
 }
 
 // The messages a run would have shown go to stderr; whether it showed none.
@@ -109,11 +110,11 @@ RateRun LiveRun(Base& window, TimedStopPump& pump, ui_fakes::RecordingMessageBox
   pump.stopAfterMs = RunMilliseconds;
   const double cpuBefore = ProcessCpuSeconds();
   pump.timer.start();
-  window.StartButton->click();
+  window.Ui().StartButton->click();
   const double wallSeconds = static_cast<double>(pump.timer.nsecsElapsed()) * 1e-9;
   const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
   pump.stopAfterMs = -1;
-  if (!NoMessages(messages) || window.State.Running || pump.slices < 2) return {};
+  if (!NoMessages(messages) || window.State().Running || pump.slices < 2) return {};
   return {(pump.slices - 1) / (static_cast<double>(pump.lastSliceNs - pump.firstSliceNs) * 1e-9),
           100.0 * cpuSeconds / wallSeconds};
 }
@@ -121,19 +122,19 @@ RateRun LiveRun(Base& window, TimedStopPump& pump, ui_fakes::RecordingMessageBox
 // One Space press pressAtMs into a run; ms until the stopped look was painted, negative when
 // the run failed or the look did not appear within two seconds.
 double StopLatency(Base& window, ui_fakes::RecordingMessageBoxes& messages, int pressAtMs) {
-  StoppedLookWatch watch(window.StartButton);
+  StoppedLookWatch watch(window.Ui().StartButton);
   QTimer::singleShot(pressAtMs, [&] {
     watch.sincePress.start();
     QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
                                                        Qt::NoModifier, QStringLiteral(" ")));
   });
-  window.StartButton->click();
+  window.Ui().StartButton->click();
   QElapsedTimer settle;
   settle.start();
   while (watch.paintedAfterNs < 0 && settle.elapsed() < 2000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
-  if (!NoMessages(messages) || window.State.Running || watch.paintedAfterNs < 0) return -1;
+  if (!NoMessages(messages) || window.State().Running || watch.paintedAfterNs < 0) return -1;
   return static_cast<double>(watch.paintedAfterNs) * 1e-6;
 }
 
@@ -153,19 +154,20 @@ int main(int argc, char** argv) {
   ui_fakes::RecordingClipboard clipboard;
   TimedStopPump pump;
   StdRandomSource random;
-  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, pump, random};
+  SteadyClock clock;
+  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, pump, random, clock};
   Base window(platform, 96);
   window.SetEndProgram([] {});
   pump.window = &window;
 
-  const int pulse = window.DevicesBox->findText(QStringLiteral("pulse"));
+  const int pulse = window.Ui().DevicesBox->findText(QStringLiteral("pulse"));
   if (pulse < 0) {
     std::fprintf(stderr, "live_bench: no \"pulse\" input; is the test daemon running?\n");
     return 1;
   }
-  window.DevicesBox->setCurrentIndex(pulse);
-  window.ChkFree->setChecked(true);
-  window.ChkAvg->setChecked(true);
+  window.Ui().DevicesBox->setCurrentIndex(pulse);
+  window.Ui().ChkFree->setChecked(true);
+  window.Ui().ChkAvg->setChecked(true);
   for (const int n : {1024, 16384}) {
     const std::string suffix = "_" + std::to_string(n) + "_" + std::to_string(RateRunHz);
     const RateRun run = LiveRun(window, pump, messages, n);

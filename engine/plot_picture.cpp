@@ -54,14 +54,15 @@ int PixelsOfTwips(int twips, double dotsPerInch) {
 
 PlotLayout PlotLayoutAt(double dotsPerInch) {
   const auto px = [dotsPerInch](int twips) { return PixelsOfTwips(twips, dotsPerInch); };
+  const auto at = [&px](const TwipRect& twips) { return QPoint(px(twips.left), px(twips.top)); };
   PlotLayout layout;
-  layout.axisLabelWidth = px(8025);
-  layout.axisLabelHeight = px(4110);
-  layout.scopeWidth = px(7665);
-  layout.scopeHeight = px(3750);
-  layout.scopeTopLeft = QPoint(px(360), px(30));
-  layout.slicesCaptionAt = QPoint(px(6540), px(210));
-  layout.sliceCountAt = QPoint(px(7020), px(210));
+  layout.axisLabelWidth = px(AxisLabelWidthTwips);
+  layout.axisLabelHeight = px(AxisLabelHeightTwips);
+  layout.scopeWidth = px(ScopeTwips.width);
+  layout.scopeHeight = px(ScopeTwips.height);
+  layout.scopeTopLeft = at(ScopeTwips);
+  layout.slicesCaptionAt = at(SlicesCaptionTwips);
+  layout.sliceCountAt = at(SliceCountTwips);
   return layout;
 }
 
@@ -70,8 +71,7 @@ PlotPicture::PlotPicture(const PlotLayout& layout)
       Scope(layout.scopeWidth, layout.scopeHeight, White),
       ScopeBuff(layout.scopeWidth, layout.scopeHeight, White),
       Grid(layout.scopeWidth, layout.scopeHeight, White),
-      XAxisBuff(StartUpDefault::WindowSize / 2, layout.axisLabelHeight - layout.scopeHeight,
-                White),
+      XAxisBuff(StartUpDefault::WindowSize / 2, layout.axisLabelHeight - layout.scopeHeight, White),
       ClipBuff(layout.axisLabelWidth, layout.axisLabelHeight, White),
       Plot{Scope, ScopeBuff, Grid, AxisLabel, XAxisBuff, layout.scopeTopLeft.y()},
       m_layout(layout) {
@@ -79,15 +79,16 @@ PlotPicture::PlotPicture(const PlotLayout& layout)
   ClipBuff.SetFace(SmallLabelFace);
 }
 
-void PlotPicture::Reconfigure(AnalyzerState& state, const std::string& windowType) {
+void PlotPicture::Reconfigure(AnalyzerState& state, const std::string& windowType,
+                              int verticalScale) {
   state.ScopeWidth = Scope.Width();
   state.ScopeHeight = Scope.Height();
   ResetBuffersAndScale(state, Plot);
   ComputeWindow(state, windowType, state.WindowSize);
   ResizeFrequencySurfaces(state, Plot);
-  UpdateXRange(state, Plot, StartUpDefault::XRange, StartUpDefault::VerticalScale);
+  UpdateXRange(state, Plot, StartUpDefault::XRange, verticalScale);
   DrawFrame(state);
-  UpdateVerticalScale(state, Plot, StartUpDefault::VerticalScale);
+  UpdateVerticalScale(state, Plot, verticalScale);
   DrawFrame(state);
   BitBlt(Scope, 0, 0, Scope.Width(), Scope.Height(), Grid, state.FirstBin, 0, RasterOp::SrcCopy);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "analysis_limits.h"
 #include "analyzer_state.h"
 #include "plot_surfaces.h"
 #include "plotter.h"
@@ -30,8 +31,21 @@ struct CaptureSources {
 // step rounds clipBuff's font size to a whole number of points, so 6.75 becomes 7 for good.
 void ComposeCapture(Surface& clipBuff, const CaptureSources& sources);
 
-// Where the plot lies in the window, in pixels at a screen's dpi: the window's layout, kept in
-// twips (1440 to the inch), rounded to the nearest pixel with halves to the even one.
+// A rectangle in twips, 1440 to the inch.
+struct TwipRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The plot's part of the window layout: the size of the axes picture, the plot inside it, and
+// "Slices:" and the count inside the plot, whose width reaches the plot's right edge.
+inline constexpr int AxisLabelWidthTwips = 8025;
+inline constexpr int AxisLabelHeightTwips = 4110;
+inline constexpr TwipRect ScopeTwips{360, 30, 7665, 3750};
+inline constexpr TwipRect SlicesCaptionTwips{6540, 210, 435, 165};
+inline constexpr TwipRect SliceCountTwips{7020, 210, ScopeTwips.width - 7020, 165};
+
+// Where the plot lies in the window, in pixels at a screen's dpi: the twips above rounded to
+// the nearest pixel with halves to the even one.
 struct PlotLayout {
   int axisLabelWidth = 0, axisLabelHeight = 0;  // the axes picture that holds the plot
   int scopeWidth = 0, scopeHeight = 0;          // the plot
@@ -52,10 +66,13 @@ class PlotPicture {
 
   const PlotLayout& Layout() const { return m_layout; }
 
-  // The window's rebuild after a change of FFT size or sample rate, in the start-up view (X
-  // range 1, vertical scale 10): fresh buffers and scale, the window for N (of the named type),
-  // the frequency surfaces, both axes, and the two frames its view handlers draw.
-  void Reconfigure(AnalyzerState& state, const std::string& windowType);
+  // The rebuild after a change of FFT size or sample rate, for the window and the headless
+  // analyzer alike: fresh buffers and scale, the window for N (of the named type), the
+  // frequency surfaces, both axes in the X range of the start-up and the given vertical scale
+  // (the window's Y-scale slider keeps its value), the two frames the view handlers draw, and
+  // the bare grid on the plot.
+  void Reconfigure(AnalyzerState& state, const std::string& windowType,
+                   int verticalScale = StartUpDefault::VerticalScale);
   // One frame as the window's plotter draws it; the count beside "Slices:" follows SliceCount
   // while the average is on and keeps its last value otherwise.
   ScopeChange DrawFrame(AnalyzerState& state);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base.h"
+#include "clock.h"
 #include "display_check.h"
 #include "portaudio_wave_input.h"
 #include "qt_clipboard.h"
@@ -24,7 +25,8 @@ int RunAnalyzerWindow(int argc, char** argv, S232& labDriver) {
   QtClipboard clipboard;
   QtEventPump events;
   StdRandomSource random;
-  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, events, random};
+  SteadyClock clock;
+  Platform platform{waveInput, labDriver, messages, fileDialog, clipboard, events, random, clock};
   Base window(platform);
   messages.SetOwner(&window);
   return app.exec();

@@ -1,32 +1,23 @@
 #pragma once
 // The main window: the plot, every control of the analyzer and the one AnalyzerState. The
-// constructor lays the window out and runs the whole start-up; the window is then idle.
-// Controls and state are public so that each command's file reaches what it needs.
+// constructor lays the window out and runs the whole start-up; the window is then idle. Its
+// commands are split by concern over the base_*.cpp files.
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
+#include "base_ui.h"
 #include "capture_sources.h"
 #include "platform.h"
 #include "plot_picture.h"
-#include "plot_surfaces.h"
-#include "surface.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QPushButton;
-class FilledShape;
-class FrmOptions;
-class GaugeWidget;
-class SliderWidget;
-class SurfaceView;
+class FrmChannels;
 
 class Base : public QWidget {
   Q_OBJECT
@@ -42,79 +33,24 @@ class Base : public QWidget {
   // Ends the program at once, from any depth of nested loops. Tests replace it to see the call.
   void SetEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
 
-  AnalyzerState State;
+  AnalyzerState& State() { return m_state; }
+  const AnalyzerState& State() const { return m_state; }
+  // The plot's surfaces, laid out for the screen's dpi.
+  PlotPicture& Picture() { return m_picture; }
+  const PlotPicture& Picture() const { return m_picture; }
+  // The widgets, for the window's own adapters (file batch, live capture, options) and tests.
+  const BaseUi& Ui() const { return ui; }
+  // The stereo question: created on the first stereo file, then kept hidden with the window.
+  FrmChannels& ChannelChooser();
 
-  // The plot's surfaces, laid out for the screen's dpi; the names below refer to them.
-  PlotPicture Picture;
-  Surface& AxisLabelSurface = Picture.AxisLabel;
-  Surface& ScopeSurface = Picture.Scope;
-  Surface& ScopeBuff = Picture.ScopeBuff;
-  Surface& Grid = Picture.Grid;
-  Surface& XAxisBuff = Picture.XAxisBuff;
-  Surface& ClipBuff = Picture.ClipBuff;
-  PlotSurfaces& Plot = Picture.Plot;
-
-  SurfaceView* AxisLabelView = nullptr;
-  SurfaceView* ScopeView = nullptr;
-  QLabel* LblAvgnam = nullptr;
-  QLabel* LblAvgnum = nullptr;
-
-  QGroupBox* Frame4 = nullptr;
-  FilledShape* Shape1 = nullptr;
-  QLabel* XLab = nullptr;
-  QLabel* xPos = nullptr;
-  QLabel* LblYAvg = nullptr;
-  QLabel* AyPos = nullptr;
-  QLabel* LblYFree = nullptr;
-  QLabel* yPos = nullptr;
-
-  QGroupBox* Frame3 = nullptr;
-  FilledShape* OnLED = nullptr;
-  QPushButton* StartButton = nullptr;
-  FilledShape* Line1 = nullptr;
-  FilledShape* Line2 = nullptr;
-  FilledShape* Line3 = nullptr;
-  FilledShape* Line4 = nullptr;
-  QPushButton* CmdFile = nullptr;
-
-  QGroupBox* Frame5 = nullptr;
-  GaugeWidget* Gauge1 = nullptr;
-  QLabel* Sps = nullptr;
-
-  QGroupBox* Frame2 = nullptr;
-  QLabel* Label1 = nullptr;
-  QComboBox* CmbWindowType = nullptr;
-  QLabel* Label3 = nullptr;
-  QComboBox* CmbWindowSize = nullptr;
-  QLabel* Label5 = nullptr;
-  QComboBox* CmbSampleRate = nullptr;
-  QLabel* LblSlide = nullptr;
-  SliderWidget* Slider = nullptr;
-  QLabel* Label4 = nullptr;
-  SliderWidget* XSlider = nullptr;
-
-  QGroupBox* Frame1 = nullptr;
-  QCheckBox* ChkAvg = nullptr;
-  QCheckBox* ChkFree = nullptr;
-
-  QGroupBox* Frame6 = nullptr;
-  QComboBox* DevicesBox = nullptr;
-
-  QGroupBox* Frame7 = nullptr;
-  QPushButton* CmdCapture = nullptr;
-  QPushButton* CmdOptions = nullptr;
-  QPushButton* CmdAbout = nullptr;
-  QPushButton* CmdExit = nullptr;
-
-  FrmOptions* OptionsForm = nullptr;  // created hidden at start-up, lives as long as the window
   // Where bitmap captures go when a file can be created there; empty: the application's folder.
-  QString CaptureFolder;
+  void SetCaptureFolder(const QString& folder) { m_captureFolder = folder; }
   // Whose Kestrava folder takes them otherwise; empty: the user's pictures folder.
-  QString PicturesFolder;
-  // What fed the plot last: the live input, or files. The start of a live run or of a batch sets
-  // it; which files of a batch reached the average FileSources keeps.
-  SpectrumSource LastSource;
-  BatchSources FileSources;
+  void SetPicturesFolder(const QString& folder) { m_picturesFolder = folder; }
+  // A batch of files begins to feed the plot; which of them reached the average FileSources
+  // keeps.
+  void StartFileSources(const std::vector<std::string>& entries);
+  BatchSources& FileSources() { return m_fileSources; }
   // The source that the numbers of a capture name now.
   SpectrumSource CaptureSource() const;
 
@@ -196,21 +132,12 @@ class Base : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  int Px(int twips) const;
-  void BuildLayout();
-  void BuildPlot();
-  void BuildPositionFrame();
-  void BuildStartFrame();
-  void BuildProgressFrame();
-  void BuildAnalysisFrame();
-  void BuildTraceFrame();
-  void BuildDeviceFrame();
-  void BuildCommandFrame();
-  void LoadControlProperties();
   void ConnectControls();
   void StartUp();
   void FillOptionsLists();
   void FillAnalysisLists();
+  // The slice count beside "Slices:" follows the picture's while the average is on.
+  void ShowSliceCount();
   void RunKeyCommand(int qtKey, const QString& text, uint32_t nativeScanCode,
                      Qt::KeyboardModifiers modifiers);
   void ToggleCheckBox(QCheckBox* box);
@@ -219,6 +146,16 @@ class Base : public QWidget {
 
   Platform& m_platform;
   double m_dotsPerInch;
+  AnalyzerState m_state;
+  PlotPicture m_picture;
+  BaseUi ui;
+  FrmChannels* m_channelChooser = nullptr;
+  QString m_captureFolder;
+  QString m_picturesFolder;
+  // What fed the plot last: the live input, or files. The start of a live run or of a batch sets
+  // it.
+  SpectrumSource m_lastSource;
+  BatchSources m_fileSources;
   std::function<void()> m_endProgram;
   // A batch is on the stack from its first file to its end, also after a Cancel while its
   // remaining files wind down; FileRunning is already false then.

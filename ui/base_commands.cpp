@@ -36,48 +36,48 @@ constexpr int CaptureFolderNoteMs = 10000;
 
 }  // namespace
 
-void Base::OnCmdOptionsClick() { OptionsForm->Present(frameGeometry(), geometry(), State); }
+void Base::OnCmdOptionsClick() { ui.OptionsForm->Present(frameGeometry(), geometry(), m_state); }
 
 SpectrumSource Base::CaptureSource() const {
-  SpectrumSource source = LastSource;
-  if (source.scale == AmplitudeScale::File) source.files = FileSources.Files(State.SliceCount);
+  SpectrumSource source = m_lastSource;
+  if (source.scale == AmplitudeScale::File) source.files = m_fileSources.Files(m_state.SliceCount);
   return source;
 }
 
 void Base::OnCmdCaptureClick() {
-  Picture.ComposeCapture(State);
-  const std::string csv = CaptureCsv(State, CmbWindowType->currentText().toStdString(),
+  m_picture.ComposeCapture(m_state);
+  const std::string csv = CaptureCsv(m_state, ui.CmbWindowType->currentText().toStdString(),
                                      CaptureSource(), std::time(nullptr));
-  if (State.bitcopy) {
+  if (m_state.bitcopy) {
     const CaptureFolderChoice where = ChooseCaptureFolder(
-        CaptureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : CaptureFolder,
-        PicturesFolder.isEmpty()
+        m_captureFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_captureFolder,
+        m_picturesFolder.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-            : PicturesFolder);
-    if (SaveCapture(ClipBuff, csv, where.folder, m_platform.messages) && where.isFallback)
+            : m_picturesFolder);
+    if (SaveCapture(m_picture.ClipBuff, csv, where.folder, m_platform.messages) && where.isFallback)
       TellCaptureFolderOnce(where.folder);
   } else {
-    CopyPicAndDataToClipboard(ClipBuff, csv, m_platform.clipboard);
+    CopyPicAndDataToClipboard(m_picture.ClipBuff, csv, m_platform.clipboard);
   }
   setFocus();
 }
 
 void Base::TellCaptureFolderOnce(const QString& folder) {
-  if (ScopeView->findChild<QLabel*>(CaptureFolderNoteName) != nullptr) return;
+  if (ui.ScopeView->findChild<QLabel*>(CaptureFolderNoteName) != nullptr) return;
   // A line at the foot of the plot, for a while: the captures did not go where they used to.
   auto* note = new QLabel(
-      QStringLiteral("Captures are saved in ") + QDir::toNativeSeparators(folder), ScopeView);
+      QStringLiteral("Captures are saved in ") + QDir::toNativeSeparators(folder), ui.ScopeView);
   note->setObjectName(CaptureFolderNoteName);
-  note->setFont(LblAvgnam->font());
+  note->setFont(ui.LblAvgnam->font());
   note->adjustSize();
-  note->move(LblAvgnam->height() / 2, ScopeView->height() - note->height() - 2);
+  note->move(ui.LblAvgnam->height() / 2, ui.ScopeView->height() - note->height() - 2);
   note->show();
   QTimer::singleShot(CaptureFolderNoteMs, note, &QLabel::hide);
 }
 
 void Base::OnCmdAboutClick() {
-  State.holdontop = State.ontop;
-  State.ontop = false;
+  m_state.holdontop = m_state.ontop;
+  m_state.ontop = false;
   ChkOnTop();
   {
     NoRegistry registry;
@@ -88,22 +88,23 @@ void Base::OnCmdAboutClick() {
     // OK, Enter, Esc and the frame's close box all end here.
     about.exec();
   }
-  State.ontop = State.holdontop;
+  m_state.ontop = m_state.holdontop;
   ChkOnTop();
   setFocus();
 }
 
 void Base::OnScopeMousePressed(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int) {
-  PressOnPlot(Plot, State, ToPlotButton(button), x, LblAvgnam->pos() + QPoint(0, MarkerTextDropPx));
-  ScopeView->update();
+  PressOnPlot(m_picture.Plot, m_state, ToPlotButton(button), x,
+              ui.LblAvgnam->pos() + QPoint(0, MarkerTextDropPx));
+  ui.ScopeView->update();
 }
 
 void Base::OnScopeMouseMoved(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, int x, int) {
   if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return;
-  const std::optional<ReadoutTexts> texts = LiveReadout(State, x);
+  const std::optional<ReadoutTexts> texts = LiveReadout(m_state, x);
   if (!texts) return;
   const std::pair<QLabel*, const QString&> values[] = {
-      {xPos, texts->frequency}, {AyPos, texts->average}, {yPos, texts->freeRun}};
+      {ui.xPos, texts->frequency}, {ui.AyPos, texts->average}, {ui.yPos, texts->freeRun}};
   for (const auto& [label, text] : values) {
     label->setText(text);
     label->setToolTip(ReadoutToolTip(text));
@@ -111,7 +112,7 @@ void Base::OnScopeMouseMoved(Qt::MouseButtons, Qt::KeyboardModifiers modifiers, 
 }
 
 bool Base::ChkOnTop() {
-  const bool ok = SetStayOnTop(State.ontop ? 1 : 0, this);
+  const bool ok = SetStayOnTop(m_state.ontop ? 1 : 0, this);
   if (!ok) m_platform.messages.Show("Positioning Error", "Program Error", MessageIcon::Stop);
   return ok;
 }

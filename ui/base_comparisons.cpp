@@ -9,23 +9,23 @@
 #include "reference_drop.h"
 
 void Base::OnPeakHoldKey() {
-  if (State.Peaks.IsOn())
-    State.Peaks.SwitchOff();
+  if (m_state.Peaks.IsOn())
+    m_state.Peaks.SwitchOff();
   else
-    State.Peaks.SwitchOn(State.WindowSize / 2, std::time(nullptr));
+    m_state.Peaks.SwitchOn(m_state.WindowSize / 2, std::time(nullptr));
   Plotter();
 }
 
 void Base::OnFreezeReferenceKey() {
   // An average of no slices is the start-up fill, not a spectrum to compare with.
-  if (SlicesAveraged(State) == 0) return;
-  State.Reference = FreezeAverage(State, std::time(nullptr));
+  if (SlicesAveraged(m_state) == 0) return;
+  m_state.Reference = FreezeAverage(m_state, std::time(nullptr));
   Plotter();
 }
 
 void Base::OnClearReferenceKey() {
-  if (!State.Reference) return;
-  State.Reference.reset();
+  if (!m_state.Reference) return;
+  m_state.Reference.reset();
   Plotter();
 }
 
@@ -34,10 +34,10 @@ void Base::TakeDroppedReference(const std::string& path) {
   const std::string notOpened = NotOpenedReason(path);
   ReferenceCsvResult result =
       notOpened.empty()
-          ? LoadReferenceCsv(path, State.WindowSize, State.SampleRate, std::time(nullptr))
+          ? LoadReferenceCsv(path, m_state.WindowSize, m_state.SampleRate, std::time(nullptr))
           : ReferenceCsvResult{std::nullopt, notOpened + "."};
   if (result.reference) {
-    result.refusal = ReferenceScaleMismatch(*result.reference, LastSource.scale);
+    result.refusal = ReferenceScaleMismatch(*result.reference, m_lastSource.scale);
     if (!result.refusal.empty()) result.reference.reset();
   }
   if (!result.reference) {
@@ -45,6 +45,6 @@ void Base::TakeDroppedReference(const std::string& path) {
                              MessageIcon::Exclamation);
     return;
   }
-  State.Reference = std::move(result.reference);
+  m_state.Reference = std::move(result.reference);
   Plotter();
 }

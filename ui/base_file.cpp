@@ -4,6 +4,7 @@
 #include "base.h"
 #include "base_file_entry.h"
 #include "base_file_host.h"
+#include "clock.h"
 #include "file_analysis.h"
 #include "file_checks.h"
 #include "message_boxes.h"
@@ -14,26 +15,28 @@ void Base::RunFileAnalysis(Command command) {
   const bool outer = m_fileBatchOnStack;
   m_fileBatchOnStack = true;
   BaseFileHost host(*this);
-  FileAnalysis analysis(State, host, {.windowType = CmbWindowType->currentText().toStdString()});
+  FileAnalysis analysis(m_state, host,
+                        {.windowType = ui.CmbWindowType->currentText().toStdString(),
+                         .clock = [this] { return m_platform.clock.Now(); }});
   command(analysis, host);
   m_fileBatchOnStack = outer;
 }
 
 void Base::OnCmdFileClick() {
   // A cancelled batch still winding down: the button reads "Cancel" and has nothing left to do.
-  if (m_fileBatchOnStack && !State.FileRunning) return;
+  if (m_fileBatchOnStack && !m_state.FileRunning) return;
   RunFileAnalysis([](FileAnalysis& analysis, BaseFileHost& host) { host.FileCommand(analysis); });
 }
 
 void Base::OnFileKey() {
   // The key is the button's Click: Cancel while a batch runs. A second analysis stays refused.
-  if (State.FileRunning) return OnCmdFileClick();
-  if (m_fileBatchOnStack || State.Running) return;
+  if (m_state.FileRunning) return OnCmdFileClick();
+  if (m_fileBatchOnStack || m_state.Running) return;
   RunFileAnalysis([](FileAnalysis& analysis, BaseFileHost& host) { host.FileCommand(analysis); });
 }
 
 bool Base::AcceptsFileDrop() const {
-  return !m_fileBatchOnStack && !m_dropPending && !State.FileRunning && !State.Running;
+  return !m_fileBatchOnStack && !m_dropPending && !m_state.FileRunning && !m_state.Running;
 }
 
 void Base::OnScopeFilesDropped(const QStringList& paths) {
@@ -57,7 +60,7 @@ bool Base::RefusedBeforeOpening(const std::string& path) {
 }
 
 void Base::OnFilesDropped(const QStringList& paths) {
-  if (m_fileBatchOnStack || State.FileRunning || State.Running || paths.isEmpty()) return;
+  if (m_fileBatchOnStack || m_state.FileRunning || m_state.Running || paths.isEmpty()) return;
   std::vector<std::string> entries, references;
   for (const QString& path : paths) {
     std::string entry = QFile::encodeName(path).toStdString();
@@ -67,8 +70,7 @@ void Base::OnFilesDropped(const QStringList& paths) {
       entries.push_back(std::move(entry));
   }
   if (!entries.empty()) {
-    LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
-    FileSources.Start(entries);
+    StartFileSources(entries);
     RunFileAnalysis([&entries](FileAnalysis& analysis, BaseFileHost&) { analysis.Drop(entries); });
   }
   // After the batch, so that a reference is measured against the FFT size and rate that the

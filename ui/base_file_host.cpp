@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString ChooserName = QStringLiteral("FrmChannels");
-
 char DecimalPoint() {
   const char point = QLocale().decimalPoint().at(0).toLatin1();
   return point != 0 ? point : '.';
@@ -32,9 +30,11 @@ char DecimalPoint() {
 
 }  // namespace
 
+BaseFileHost::BaseFileHost(Base& base) : m_base(base), m_ui(base.Ui()) {}
+
 void BaseFileHost::FileCommand(FileAnalysis& analysis) {
   // While a batch runs the command is Cancel; a dialog left without a file ends alike.
-  const std::string path = m_base.State.FileRunning ? std::string() : AskFileName();
+  const std::string path = m_base.State().FileRunning ? std::string() : AskFileName();
   if (path.empty()) {
     analysis.Cancel();
     ShowIdleCommand();
@@ -44,27 +44,27 @@ void BaseFileHost::FileCommand(FileAnalysis& analysis) {
 }
 
 void BaseFileHost::BatchRunning(bool running) {
-  for (QComboBox* list : {m_base.CmbWindowType, m_base.CmbWindowSize, m_base.CmbSampleRate})
+  for (QComboBox* list : {m_ui.CmbWindowType, m_ui.CmbWindowSize, m_ui.CmbSampleRate})
     list->setEnabled(!running);
   if (running) {
-    m_base.Sps->hide();
+    m_ui.Sps->hide();
     ShowTraceSwitches();
-    m_base.State.StartWasEnabled = m_base.StartButton->isEnabled();
-    m_base.Gauge1->show();
-    m_base.StartButton->setEnabled(false);
+    m_base.State().StartWasEnabled = m_ui.StartButton->isEnabled();
+    m_ui.Gauge1->show();
+    m_ui.StartButton->setEnabled(false);
     return;
   }
-  m_base.Sps->setText(QString::fromStdString(SliceRateCaption(m_base.State, DecimalPoint())));
-  m_base.Sps->show();
-  m_base.StartButton->setEnabled(m_base.State.StartWasEnabled);
-  m_base.Gauge1->hide();
+  m_ui.Sps->setText(QString::fromStdString(SliceRateCaption(m_base.State(), DecimalPoint())));
+  m_ui.Sps->show();
+  m_ui.StartButton->setEnabled(m_base.State().StartWasEnabled);
+  m_ui.Gauge1->hide();
   ShowIdleCommand();
 }
 
 void BaseFileHost::ShowTraceSwitches() {
   bool changed = false;
-  for (auto [box, on] : {std::pair{m_base.ChkAvg, m_base.State.LongTermAvg},
-                         std::pair{m_base.ChkFree, m_base.State.FreeRun}}) {
+  for (auto [box, on] : {std::pair{m_ui.ChkAvg, m_base.State().LongTermAvg},
+                         std::pair{m_ui.ChkFree, m_base.State().FreeRun}}) {
     if (box->isChecked() == on) continue;
     const QSignalBlocker quiet(box);
     box->setChecked(on);
@@ -77,24 +77,24 @@ void BaseFileHost::ShowTraceSwitches() {
 }
 
 void BaseFileHost::FileStarted(const std::string& /*path*/) {
-  m_base.FileSources.NextEntry(m_base.State.SliceCount);
-  m_base.CmdFile->setText(QStringLiteral("Cancel"));
+  m_base.FileSources().NextEntry(m_base.State().SliceCount);
+  m_ui.CmdFile->setText(QStringLiteral("Cancel"));
 }
 
-void BaseFileHost::Progress(int percent) { m_base.Gauge1->SetProgressPercent(percent); }
+void BaseFileHost::Progress(int percent) { m_ui.Gauge1->SetProgressPercent(percent); }
 
 void BaseFileHost::FileError(const std::string& path, const std::string& message) {
   m_base.Services().messages.Show(message, FileInputErrorTitle(path), MessageIcon::Exclamation);
 }
 
 void BaseFileHost::RateSwitched(int sampleRate) {
-  m_base.CmbSampleRate->setCurrentText(QString::number(sampleRate));
-  m_base.FileSources.Restarted();
+  m_ui.CmbSampleRate->setCurrentText(QString::number(sampleRate));
+  m_base.FileSources().Restarted();
 }
 
 int BaseFileHost::AskChannel(const std::string& /*path*/) {
-  ChannelChooser().Ask();
-  int16_t& channel = m_base.State.Channel;
+  m_base.ChannelChooser().Ask();
+  int16_t& channel = m_base.State().Channel;
   channel = 3;
   for (;;) {
     LetEventsRun();
@@ -113,18 +113,11 @@ std::string BaseFileHost::AskFileName() {
   if (path.isEmpty()) return {};
   const std::string name = QFile::encodeName(path).toStdString();
   if (m_base.RefusedBeforeOpening(name)) return {};
-  m_base.LastSource = SpectrumSource{{}, {}, AmplitudeScale::File};
-  m_base.FileSources.Start({name});
+  m_base.StartFileSources({name});
   return name;
 }
 
 void BaseFileHost::ShowIdleCommand() {
-  m_base.CmdFile->setText(QStringLiteral("File..."));
-  m_base.Slider->setFocus();
-}
-
-FrmChannels& BaseFileHost::ChannelChooser() {
-  auto* chooser = m_base.findChild<FrmChannels*>(ChooserName, Qt::FindDirectChildrenOnly);
-  if (chooser == nullptr) chooser = new FrmChannels(m_base.State.Channel, &m_base, m_base.Slider);
-  return *chooser;
+  m_ui.CmdFile->setText(QStringLiteral("File..."));
+  m_ui.Slider->setFocus();
 }

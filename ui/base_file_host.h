@@ -1,17 +1,16 @@
 #pragma once
 // The file analysis as the main window shows it: the File command, the gauge, the slice-rate
 // label, the File button's caption, the selections, the trace check boxes and the stereo
-// chooser, which is created on the first stereo file and then kept, hidden, as a child of the
-// window.
+// chooser.
 #include "file_batch_listener.h"
 
 class Base;
+struct BaseUi;
 class FileAnalysis;
-class FrmChannels;
 
 class BaseFileHost : public FileBatchListener {
  public:
-  explicit BaseFileHost(Base& base) : m_base(base) {}
+  explicit BaseFileHost(Base& base);
 
   // The Click of the File button: Cancel while a batch runs; otherwise the open-file dialog
   // and a batch of the chosen file.
@@ -38,7 +37,7 @@ class BaseFileHost : public FileBatchListener {
   void ShowIdleCommand();
   // The check boxes take the traces the analysis switched, as their own handlers would.
   void ShowTraceSwitches();
-  FrmChannels& ChannelChooser();
 
   Base& m_base;
+  const BaseUi& m_ui;
 };

@@ -13,57 +13,58 @@
 
 void Base::InitDevices() {
   const DeviceList list = [this] {
-    const QSignalBlocker blocker(DevicesBox);
-    DevicesBox->clear();
-    DeviceList built = BuildDeviceList(State, m_platform.waveInput, m_platform.labDriver);
+    const QSignalBlocker blocker(ui.DevicesBox);
+    ui.DevicesBox->clear();
+    DeviceList built = BuildDeviceList(m_state, m_platform.waveInput, m_platform.labDriver);
     // Each entry carries its sound-card device number (-1 for the others), so that an unlisted
     // device does not shift the numbers of those after it.
     for (size_t i = 0; i < built.entries.size(); ++i) {
-      DevicesBox->addItem(QString::fromStdString(built.entries[i]), built.deviceNumbers[i]);
+      ui.DevicesBox->addItem(QString::fromStdString(built.entries[i]), built.deviceNumbers[i]);
     }
-    DevicesBox->setCurrentIndex(-1);
+    ui.DevicesBox->setCurrentIndex(-1);
     return built;
   }();
   if (!list.hasDevices) {
-    DevicesBox->setEnabled(false);
-    StartButton->setEnabled(false);
+    ui.DevicesBox->setEnabled(false);
+    ui.StartButton->setEnabled(false);
   }
-  DevicesBox->setCurrentIndex(0);
-  SelectDevice(State, DevicesBox->currentIndex(), DevicesBox->count());
+  ui.DevicesBox->setCurrentIndex(0);
+  SelectDevice(m_state, ui.DevicesBox->currentIndex(), ui.DevicesBox->count());
 }
 
 void Base::OnDevicesBoxClick() {
-  SelectDevice(State, DevicesBox->currentIndex(), DevicesBox->count());
+  SelectDevice(m_state, ui.DevicesBox->currentIndex(), ui.DevicesBox->count());
   setFocus();
 }
 
 void Base::OnStartButtonClick() {
-  if (!State.Running) {
-    State.Running = true;
-    ShowLiveLook(*this, true);
-    LastSource = SpectrumSource{DevicesBox->currentText().toStdString(), {}, AmplitudeScale::Live};
+  if (!m_state.Running) {
+    m_state.Running = true;
+    ShowLiveLook(ui, true);
+    m_lastSource =
+        SpectrumSource{ui.DevicesBox->currentText().toStdString(), {}, AmplitudeScale::Live};
     WindowLiveHost host(*this);
-    if (State.UseTDT) {
-      TDTCapture(State, m_platform.labDriver, host);
+    if (m_state.UseTDT) {
+      TDTCapture(m_state, m_platform.labDriver, host);
     } else {
       bool isNumber = false;
-      const int device = DevicesBox->currentData().toInt(&isNumber);
-      OpenWaveInput(State, m_platform.waveInput, host, isNumber ? device : -1);
+      const int device = ui.DevicesBox->currentData().toInt(&isNumber);
+      OpenWaveInput(m_state, m_platform.waveInput, host, isNumber ? device : -1);
     }
   } else {
-    State.Running = false;
-    ShowLiveLook(*this, false);
-    CloseWaveInput(State, m_platform.waveInput);
+    m_state.Running = false;
+    ShowLiveLook(ui, false);
+    CloseWaveInput(m_state, m_platform.waveInput);
   }
-  Slider->setFocus();
+  ui.Slider->setFocus();
 }
 
 void Base::CloseLiveSources() {
-  if (State.TDTPresent) {
+  if (m_state.TDTPresent) {
     TDTShutdown(m_platform.labDriver);
   } else {
-    CloseWaveInput(State, m_platform.waveInput);
+    CloseWaveInput(m_state, m_platform.waveInput);
   }
 }
 
-void Base::CloseSoundCardInput() { CloseWaveInput(State, m_platform.waveInput); }
+void Base::CloseSoundCardInput() { CloseWaveInput(m_state, m_platform.waveInput); }

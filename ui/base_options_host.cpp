@@ -18,20 +18,22 @@ void SetTextColour(QLabel* label, uint32_t bgr) {
 
 }  // namespace
 
-AnalyzerState& BaseOptionsHost::State() { return m_base.State; }
+BaseOptionsHost::BaseOptionsHost(Base& base) : m_base(base), m_ui(base.Ui()) {}
+
+AnalyzerState& BaseOptionsHost::State() { return m_base.State(); }
 
 void BaseOptionsHost::ChkOnTop() { m_base.ChkOnTop(); }
 
-void BaseOptionsHost::SetGridStyle(LineStyle style) { m_base.Grid.SetLineStyle(style); }
+void BaseOptionsHost::SetGridStyle(LineStyle style) { m_base.Picture().Grid.SetLineStyle(style); }
 
-void BaseOptionsHost::SetFreeLabelColor(uint32_t bgr) { SetTextColour(m_base.LblYFree, bgr); }
+void BaseOptionsHost::SetFreeLabelColor(uint32_t bgr) { SetTextColour(m_ui.LblYFree, bgr); }
 
-void BaseOptionsHost::SetAvgLabelColor(uint32_t bgr) { SetTextColour(m_base.LblYAvg, bgr); }
+void BaseOptionsHost::SetAvgLabelColor(uint32_t bgr) { SetTextColour(m_ui.LblYAvg, bgr); }
 
 void BaseOptionsHost::RedrawAll() {
-  XLabelwrite(m_base.State, m_base.Plot);
-  YLabelwrite(m_base.State, m_base.Plot, m_base.Slider->BarCurrentValue());
-  m_base.AxisLabelView->update();
+  XLabelwrite(m_base.State(), m_base.Picture().Plot);
+  YLabelwrite(m_base.State(), m_base.Picture().Plot, m_ui.Slider->BarCurrentValue());
+  m_ui.AxisLabelView->update();
   m_base.Plotter();
 }
 

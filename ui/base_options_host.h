@@ -3,10 +3,11 @@
 #include "options_host.h"
 
 class Base;
+struct BaseUi;
 
 class BaseOptionsHost : public OptionsHost {
  public:
-  explicit BaseOptionsHost(Base& base) : m_base(base) {}
+  explicit BaseOptionsHost(Base& base);
   AnalyzerState& State() override;
   void ChkOnTop() override;
   void SetGridStyle(LineStyle style) override;
@@ -18,4 +19,5 @@ class BaseOptionsHost : public OptionsHost {
 
  private:
   Base& m_base;
+  const BaseUi& m_ui;
 };

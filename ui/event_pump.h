@@ -7,9 +7,9 @@ class EventPump {
  public:
   virtual ~EventPump() = default;
   virtual void ProcessPendingEvents() = 0;
-  // Sleeps until events arrive, WakeUp is called or the steady clock reaches deadline, and runs
-  // the events that arrived. May return early.
-  virtual void WaitForEvents(std::chrono::steady_clock::time_point deadline) = 0;
+  // Sleeps until events arrive, WakeUp is called or timeout has passed, and runs the events that
+  // arrived. May return early.
+  virtual void WaitForEvents(std::chrono::nanoseconds timeout) = 0;
   // Ends the current or the next WaitForEvents. Safe from any thread; never blocks.
   virtual void WakeUp() = 0;
 };

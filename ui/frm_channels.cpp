@@ -29,7 +29,6 @@ FrmChannels::FrmChannels(int16_t& channel, QWidget* mainWindow, QWidget* slider,
       m_slider(slider),
       m_dotsPerInch(dotsPerInch > 0 ? dotsPerInch
                                     : QGuiApplication::primaryScreen()->logicalDotsPerInch()) {
-  setObjectName(QStringLiteral("FrmChannels"));
   setWindowTitle(QStringLiteral("Kestrava Input"));
   setModal(false);
   // The twip layout needs the main window's narrow face, which a dialog window does not inherit.

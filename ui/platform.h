@@ -8,6 +8,7 @@ class FileDialog;    // ui/file_dialog.h: the open-file question
 class Clipboard;     // ui/clipboard.h: images (and text) onto the system clipboard
 class EventPump;     // ui/event_pump.h
 class RandomSource;  // controls/random_source.h: uniform [0, 1) for the slider's custom colour
+class Clock;         // ui/clock.h: the monotonic time of the bounded waits
 
 struct Platform {
   WaveInput& waveInput;
@@ -17,4 +18,5 @@ struct Platform {
   Clipboard& clipboard;
   EventPump& events;
   RandomSource& random;
+  Clock& clock;
 };

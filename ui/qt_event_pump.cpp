@@ -6,9 +6,8 @@
 
 void QtEventPump::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
-void QtEventPump::WaitForEvents(std::chrono::steady_clock::time_point deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+void QtEventPump::WaitForEvents(std::chrono::nanoseconds timeout) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(timeout);
   if (left.count() <= 0) {
     QCoreApplication::processEvents();
     return;

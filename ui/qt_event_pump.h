@@ -6,6 +6,6 @@
 class QtEventPump : public EventPump {
  public:
   void ProcessPendingEvents() override;
-  void WaitForEvents(std::chrono::steady_clock::time_point deadline) override;
+  void WaitForEvents(std::chrono::nanoseconds timeout) override;
   void WakeUp() override;
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base.h"
+#include "clock.h"
 #include "event_pump.h"
 #include "filled_shape.h"
 #include "message_boxes.h"
@@ -17,34 +18,34 @@ constexpr uint32_t LedRunning = 0x0000FF;
 
 }  // namespace
 
-void ShowLiveLook(Base& window, bool running) {
-  window.StartButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-  window.OnLED->SetFillColor(running ? LedRunning : LedStopped);
+void ShowLiveLook(const BaseUi& ui, bool running) {
+  ui.StartButton->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  ui.OnLED->SetFillColor(running ? LedRunning : LedStopped);
   for (QWidget* control :
-       {static_cast<QWidget*>(window.DevicesBox), static_cast<QWidget*>(window.CmdFile),
-        static_cast<QWidget*>(window.CmbSampleRate), static_cast<QWidget*>(window.CmbWindowSize),
-        static_cast<QWidget*>(window.CmbWindowType)}) {
+       {static_cast<QWidget*>(ui.DevicesBox), static_cast<QWidget*>(ui.CmdFile),
+        static_cast<QWidget*>(ui.CmbSampleRate), static_cast<QWidget*>(ui.CmbWindowSize),
+        static_cast<QWidget*>(ui.CmbWindowType)}) {
     control->setEnabled(!running);
   }
 }
+
+WindowLiveHost::WindowLiveHost(Base& window) : m_window(window), m_ui(window.Ui()) {}
 
 void WindowLiveHost::DrawFrame() { m_window.Plotter(); }
 
 void WindowLiveHost::PumpEvents() { m_window.Events().ProcessPendingEvents(); }
 
 void WindowLiveHost::WaitForEvents(std::chrono::nanoseconds until) {
-  using Clock = std::chrono::steady_clock;
-  m_window.Events().WaitForEvents(
-      Clock::time_point(std::chrono::duration_cast<Clock::duration>(until)));
+  m_window.Events().WaitForEvents(until - Now());
 }
 
 void WindowLiveHost::Wake() { m_window.Events().WakeUp(); }
 
-void WindowLiveHost::HideSliceRate() { m_window.Sps->hide(); }
+void WindowLiveHost::HideSliceRate() { m_ui.Sps->hide(); }
 
 void WindowLiveHost::ShowSliceRate(const std::string& caption) {
-  m_window.Sps->setText(QString::fromStdString(caption));
-  m_window.Sps->show();
+  m_ui.Sps->setText(QString::fromStdString(caption));
+  m_ui.Sps->show();
 }
 
 char WindowLiveHost::DecimalPoint() {
@@ -57,6 +58,4 @@ void WindowLiveHost::ShowMessage(const std::string& text, const std::string& tit
   m_window.Services().messages.Show(text, title, MessageIcon::Exclamation);
 }
 
-std::chrono::nanoseconds WindowLiveHost::Now() {
-  return std::chrono::steady_clock::now().time_since_epoch();
-}
+std::chrono::nanoseconds WindowLiveHost::Now() { return m_window.Services().clock.Now(); }

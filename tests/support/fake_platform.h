@@ -7,20 +7,24 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "scripted_wave_input.h"
 #include "base.h"
 #include "clipboard.h"
-#include "qt_event_pump.h"
+#include "clock.h"
 #include "file_dialog.h"
 #include "message_boxes.h"
 #include "missing_s232.h"
+#include "qt_event_pump.h"
 #include "random_source.h"
+#include "scripted_wave_input.h"
 #include "system_info.h"
 
 namespace ui_fakes {
@@ -66,17 +70,40 @@ class RecordingClipboard : public Clipboard {
   std::vector<std::string> texts;
 };
 
+// The steady clock until a test holds it; from then on it moves only when the event pump skips
+// a wait.
+class HoldableClock : public Clock {
+ public:
+  std::chrono::nanoseconds Now() override { return held ? *held : m_steady.Now(); }
+  void Hold() { held = Now(); }
+  std::optional<std::chrono::nanoseconds> held;
+
+ private:
+  SteadyClock m_steady;
+};
+
 // Runs the script with the pass number (from 1), then lets Qt deliver pending events. Waits
-// are Qt's own.
+// are Qt's own, but while the clock is held a wait returns at once and moves the clock on by
+// its length in whole milliseconds, at least one, as a wait in Qt's dispatcher takes.
 class ScriptedEventPump : public QtEventPump {
  public:
+  explicit ScriptedEventPump(HoldableClock& clock) : m_clock(clock) {}
   void ProcessPendingEvents() override {
     ++passes;
     if (script) script(passes);
     QtEventPump::ProcessPendingEvents();
   }
+  void WaitForEvents(std::chrono::nanoseconds timeout) override {
+    if (!m_clock.held) return QtEventPump::WaitForEvents(timeout);
+    using std::chrono::milliseconds;
+    *m_clock.held += std::max(std::chrono::ceil<milliseconds>(timeout), milliseconds(1));
+    QtEventPump::ProcessPendingEvents();
+  }
   std::function<void(int pass)> script;
   int passes = 0;
+
+ private:
+  HoldableClock& m_clock;
 };
 
 class FixedRandom : public RandomSource {
@@ -107,9 +134,10 @@ struct FakePlatform {
   RecordingMessageBoxes messages;
   QueuedFileDialog fileDialog;
   RecordingClipboard clipboard;
-  ScriptedEventPump events;
+  HoldableClock clock;
+  ScriptedEventPump events{clock};
   FixedRandom random;
-  Platform platform{waveInput, *labDriver, messages, fileDialog, clipboard, events, random};
+  Platform platform{waveInput, *labDriver, messages, fileDialog, clipboard, events, random, clock};
 };
 
 // The main window at 96 dots per inch, so that its layout has the standard pixel sizes, on the

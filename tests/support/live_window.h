@@ -16,8 +16,8 @@ struct LiveWindow : ui_fakes::TestWindow {
 
   // The five controls that a live run disables.
   std::vector<QWidget*> RunControls() const {
-    return {base->DevicesBox, base->CmdFile, base->CmbSampleRate, base->CmbWindowSize,
-            base->CmbWindowType};
+    return {base->Ui().DevicesBox, base->Ui().CmdFile, base->Ui().CmbSampleRate,
+            base->Ui().CmbWindowSize, base->Ui().CmbWindowType};
   }
   bool AllRunControlsEnabled(bool enabled) const {
     for (QWidget* control : RunControls()) {
@@ -28,7 +28,7 @@ struct LiveWindow : ui_fakes::TestWindow {
   // The Stop click, as the user gives it between two slices.
   void StopAtPass(int pass) {
     events.script = [this, pass](int n) {
-      if (n == pass) base->StartButton->click();
+      if (n == pass) base->Ui().StartButton->click();
     };
   }
 };

@@ -74,14 +74,14 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
 
   TestWindow window;
   Base& base = *window.base;
-  base.CmbWindowSize->setCurrentText(QString::number(c.fftSize));
-  base.CmbWindowType->setCurrentText(QString::fromStdString(c.window));
+  base.Ui().CmbWindowSize->setCurrentText(QString::number(c.fftSize));
+  base.Ui().CmbWindowType->setCurrentText(QString::fromStdString(c.window));
   QStringList dropped;
   for (const auto& path : paths) dropped << QString::fromStdString(path);
   base.KeyDown(Qt::Key_P, QStringLiteral("p"), 0);  // held without a window always
   base.OnFilesDropped(dropped << QString::fromStdString(reference));
 
-  const AnalyzerState& shown = base.State;
+  const AnalyzerState& shown = base.State();
   ASSERT_EQ(shown.WindowSize, c.fftSize);
   EXPECT_EQ(shown.SampleRate, outcome.state.SampleRate);
   EXPECT_EQ(shown.SliceCount, outcome.state.SliceCount);
@@ -93,7 +93,7 @@ TEST_P(AnalyzerAndWindow, GiveTheSameAverageAndPicture) {
   ASSERT_TRUE(shown.Reference);
   EXPECT_EQ(shown.Reference->levelsDb, outcome.state.Reference->levelsDb);
 
-  base.State.bitcopy = false;
+  base.State().bitcopy = false;
   base.OnCmdCaptureClick();
   ASSERT_EQ(window.clipboard.images.size(), 1u);
   ASSERT_EQ(window.clipboard.texts.size(), 1u);
@@ -126,9 +126,9 @@ TEST(WindowCaptureData, IsWrittenBesideEachNumberedPicture) {
   TestWindow window;
   Base& base = *window.base;
   base.OnFilesDropped({QString::fromStdString(path)});
-  base.CaptureFolder = QString::fromStdString(folder.File("captures"));
+  base.SetCaptureFolder(QString::fromStdString(folder.File("captures")));
   std::filesystem::create_directory(folder.File("captures"));
-  base.State.bitcopy = true;
+  base.State().bitcopy = true;
   base.OnCmdCaptureClick();
   base.OnCmdCaptureClick();
   EXPECT_TRUE(window.messages.shown.empty());

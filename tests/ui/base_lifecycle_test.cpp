@@ -29,7 +29,7 @@ class BaseLifecycle : public BaseTest {
 };
 
 TEST_F(BaseLifecycle, ReleasingAButtonGivesTheFocusBackToTheWindow) {
-  Click(base->CmdExit);
+  Click(base->Ui().CmdExit);
   EXPECT_EQ(endings, 1) << "Exit ends the program";
   EXPECT_EQ(base->focusWidget(), base.get());
 }
@@ -40,11 +40,11 @@ TEST_F(BaseLifecycle, ClosingWithNoOpenDeviceEndsTheProgram) {
 }
 
 TEST_F(BaseLifecycle, ClosingDuringACaptureClosesTheDeviceAndRetriesAfterTenMilliseconds) {
-  base->State.WaveInHandle = 7;
-  base->State.WaveLoopActive = true;
+  base->State().WaveInHandle = 7;
+  base->State().WaveLoopActive = true;
   EXPECT_FALSE(base->close()) << "the first request is refused";
   EXPECT_EQ(endings, 0);
-  EXPECT_EQ(base->State.WaveInHandle, 0);
+  EXPECT_EQ(base->State().WaveInHandle, 0);
   EXPECT_EQ(host.waveInput.CountOf("Close(7)"), 1);
   const qint64 elapsedMs = PumpUntilEnded(1000);
   EXPECT_EQ(endings, 1);
@@ -52,9 +52,9 @@ TEST_F(BaseLifecycle, ClosingDuringACaptureClosesTheDeviceAndRetriesAfterTenMill
 }
 
 TEST_F(BaseLifecycle, ClosingWithAnOpenDeviceButNoLoopOnlyClosesTheDevice) {
-  base->State.WaveInHandle = 7;
+  base->State().WaveInHandle = 7;
   EXPECT_FALSE(base->close());
-  EXPECT_EQ(base->State.WaveInHandle, 0);
+  EXPECT_EQ(base->State().WaveInHandle, 0);
   PumpUntilEnded(50);
   EXPECT_EQ(endings, 0);
   EXPECT_TRUE(base->isVisible());
@@ -62,35 +62,35 @@ TEST_F(BaseLifecycle, ClosingWithAnOpenDeviceButNoLoopOnlyClosesTheDevice) {
 
 // The keys of Start and File do what their buttons do, and nothing while the button is disabled.
 TEST_F(BaseLifecycle, SpaceStartsAndStopsOnlyWhileStartIsEnabled) {
-  base->StartButton->setEnabled(false);  // as during a file batch
+  base->Ui().StartButton->setEnabled(false);  // as during a file batch
   PressKey(base.get(), Qt::Key_Space, " ");
-  EXPECT_FALSE(base->State.Running);
+  EXPECT_FALSE(base->State().Running);
   EXPECT_EQ(host.waveInput.CountOf("Open(0, 22050)"), 0);
-  base->StartButton->setEnabled(true);
+  base->Ui().StartButton->setEnabled(true);
   PressKey(base.get(), Qt::Key_Space, " ");
-  EXPECT_TRUE(base->State.Running);
+  EXPECT_TRUE(base->State().Running);
   EXPECT_EQ(host.waveInput.CountOf("Open(0, 22050)"), 1)
       << "the capture was tried (the test device never opens)";
-  EXPECT_FALSE(base->CmdFile->isEnabled());
+  EXPECT_FALSE(base->Ui().CmdFile->isEnabled());
   PressKey(base.get(), Qt::Key_W, "w");
   EXPECT_EQ(host.fileDialog.asked, 0) << "no file question during a live capture";
   PressKey(base.get(), Qt::Key_Space, " ");
-  EXPECT_FALSE(base->State.Running);
+  EXPECT_FALSE(base->State().Running);
   PressKey(base.get(), Qt::Key_W, "w");
   EXPECT_EQ(host.fileDialog.asked, 1);
 }
 
 TEST_F(BaseLifecycle, NoInputDeviceLeavesSpaceWithoutEffect) {
-  ASSERT_EQ(base->DevicesBox->currentText(), QStringLiteral("Test input"));
+  ASSERT_EQ(base->Ui().DevicesBox->currentText(), QStringLiteral("Test input"));
   base.reset();
   ScriptedWaveInput none;
   Platform bare{none,           *host.labDriver, host.messages, host.fileDialog,
-                host.clipboard, host.events,     host.random};
+                host.clipboard, host.events,     host.random,   host.clock};
   Base window(bare);
   window.SetEndProgram([this] { ++endings; });
-  ASSERT_EQ(window.DevicesBox->currentText(), QStringLiteral("No audio input devices"));
+  ASSERT_EQ(window.Ui().DevicesBox->currentText(), QStringLiteral("No audio input devices"));
   PressKey(&window, Qt::Key_Space, " ");
-  EXPECT_FALSE(window.State.Running);
+  EXPECT_FALSE(window.State().Running);
   EXPECT_TRUE(none.calls.empty());
 }
 

@@ -3,7 +3,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <set>
+#include <string_view>
 
+#include "base_layout_table.h"
 #include "base_test_platform.h"
 #include "filled_shape.h"
 #include "frm_options.h"
@@ -23,7 +26,7 @@ QStringList Entries(const QComboBox* list) {
 using BaseStartUp = BaseTest;
 
 TEST_F(BaseStartUp, LeavesTheAnalyzerStateReadyForTheFirstSlice) {
-  const AnalyzerState& s = base->State;
+  const AnalyzerState& s = base->State();
   EXPECT_EQ(base->windowTitle(), QStringLiteral("Kestrava  1.80"));
   EXPECT_EQ(s.ScopeWidth, 511);
   EXPECT_EQ(s.ScopeHeight, 250);
@@ -56,134 +59,163 @@ TEST_F(BaseStartUp, LeavesTheAnalyzerStateReadyForTheFirstSlice) {
 
 TEST_F(BaseStartUp, ShowsTheFreeRunReadoutAndHidesTheAverageLabelsAndTheGauge) {
   EXPECT_TRUE(base->isVisible());
-  EXPECT_TRUE(base->ChkFree->isChecked());
-  EXPECT_FALSE(base->ChkAvg->isChecked());
-  EXPECT_FALSE(base->yPos->isHidden());
-  for (QWidget* hidden :
-       std::initializer_list<QWidget*>{base->AyPos, base->LblAvgnam, base->LblAvgnum, base->Gauge1})
+  EXPECT_TRUE(base->Ui().ChkFree->isChecked());
+  EXPECT_FALSE(base->Ui().ChkAvg->isChecked());
+  EXPECT_FALSE(base->Ui().yPos->isHidden());
+  for (QWidget* hidden : std::initializer_list<QWidget*>{base->Ui().AyPos, base->Ui().LblAvgnam,
+                                                         base->Ui().LblAvgnum, base->Ui().Gauge1})
     EXPECT_TRUE(hidden->isHidden()) << hidden->metaObject()->className();
-  EXPECT_FALSE(base->Sps->isHidden());
-  EXPECT_EQ(base->LblAvgnam->text(), QStringLiteral("Slices:"));
-  EXPECT_EQ(base->StartButton->text(), QStringLiteral("Start"));
-  EXPECT_EQ(base->CmdFile->text(), QStringLiteral("File..."));
-  ASSERT_NE(base->OptionsForm, nullptr);
-  EXPECT_TRUE(base->OptionsForm->isHidden());
+  EXPECT_FALSE(base->Ui().Sps->isHidden());
+  EXPECT_EQ(base->Ui().LblAvgnam->text(), QStringLiteral("Slices:"));
+  EXPECT_EQ(base->Ui().StartButton->text(), QStringLiteral("Start"));
+  EXPECT_EQ(base->Ui().CmdFile->text(), QStringLiteral("File..."));
+  ASSERT_NE(base->Ui().OptionsForm, nullptr);
+  EXPECT_TRUE(base->Ui().OptionsForm->isHidden());
 }
 
 TEST_F(BaseStartUp, FillsTheFixedListsAndSelectsTheirDefaults) {
-  EXPECT_EQ(Entries(base->CmbWindowType),
+  EXPECT_EQ(Entries(base->Ui().CmbWindowType),
             (QStringList{"Hanning", "Hamming", "Boxcar", "Bartlett", "Blackman", "Harris-Nuttall",
                          "Gaussian", "Poisson"}));
-  EXPECT_EQ(Entries(base->CmbWindowSize), (QStringList{"1024", "2048", "4096", "8192", "16384"}));
-  EXPECT_EQ(Entries(base->CmbSampleRate), (QStringList{"22050", "32768", "44100"}));
-  EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning"));
-  EXPECT_EQ(base->CmbWindowSize->currentText(), QStringLiteral("1024"));
-  EXPECT_EQ(base->CmbSampleRate->currentText(), QStringLiteral("22050"));
+  EXPECT_EQ(Entries(base->Ui().CmbWindowSize),
+            (QStringList{"1024", "2048", "4096", "8192", "16384"}));
+  EXPECT_EQ(Entries(base->Ui().CmbSampleRate), (QStringList{"22050", "32768", "44100"}));
+  EXPECT_EQ(base->Ui().CmbWindowType->currentText(), QStringLiteral("Hanning"));
+  EXPECT_EQ(base->Ui().CmbWindowSize->currentText(), QStringLiteral("1024"));
+  EXPECT_EQ(base->Ui().CmbSampleRate->currentText(), QStringLiteral("22050"));
   const QStringList colours{"Blue",    "Red",        "Green",     "Cyan",
                             "Magenta", "Light Grey", "Dark Grey", "Black"};
-  EXPECT_EQ(Entries(base->OptionsForm->CmbFreeColor), colours);
-  EXPECT_EQ(Entries(base->OptionsForm->CmbAvgColor), colours);
-  EXPECT_EQ(Entries(base->OptionsForm->CmbGrid), (QStringList{"Solid", "Dashed", "Dotted"}));
-  EXPECT_EQ(base->OptionsForm->CmbFreeColor->currentText(), QStringLiteral("Blue"));
-  EXPECT_EQ(base->OptionsForm->CmbAvgColor->currentText(), QStringLiteral("Red"));
-  EXPECT_EQ(base->OptionsForm->CmbGrid->currentText(), QStringLiteral("Solid"));
+  EXPECT_EQ(Entries(base->Ui().OptionsForm->CmbFreeColor), colours);
+  EXPECT_EQ(Entries(base->Ui().OptionsForm->CmbAvgColor), colours);
+  EXPECT_EQ(Entries(base->Ui().OptionsForm->CmbGrid), (QStringList{"Solid", "Dashed", "Dotted"}));
+  EXPECT_EQ(base->Ui().OptionsForm->CmbFreeColor->currentText(), QStringLiteral("Blue"));
+  EXPECT_EQ(base->Ui().OptionsForm->CmbAvgColor->currentText(), QStringLiteral("Red"));
+  EXPECT_EQ(base->Ui().OptionsForm->CmbGrid->currentText(), QStringLiteral("Solid"));
 }
 
 TEST_F(BaseStartUp, SetsTheSlidersForTheFirstFftSize) {
-  EXPECT_EQ(base->Slider->BarCurrentValue(), 10);
-  EXPECT_EQ(base->Slider->BarCVMin(), 2);
-  EXPECT_EQ(base->Slider->BarCVMax(), 10);
-  EXPECT_EQ(base->XSlider->BarCurrentValue(), 1);
-  EXPECT_EQ(base->XSlider->BarCVMin(), 1);
-  EXPECT_EQ(base->XSlider->BarCVMax(), 1);
-  EXPECT_EQ(base->XSlider->BarBigChange(), 46);
+  EXPECT_EQ(base->Ui().Slider->BarCurrentValue(), 10);
+  EXPECT_EQ(base->Ui().Slider->BarCVMin(), 2);
+  EXPECT_EQ(base->Ui().Slider->BarCVMax(), 10);
+  EXPECT_EQ(base->Ui().XSlider->BarCurrentValue(), 1);
+  EXPECT_EQ(base->Ui().XSlider->BarCVMin(), 1);
+  EXPECT_EQ(base->Ui().XSlider->BarCVMax(), 1);
+  EXPECT_EQ(base->Ui().XSlider->BarBigChange(), 46);
 }
 
 TEST_F(BaseStartUp, SizesTheSurfacesAndDrawsTheGridOnThePlot) {
-  EXPECT_EQ(base->AxisLabelSurface.Width(), 535);
-  EXPECT_EQ(base->AxisLabelSurface.Height(), 274);
-  EXPECT_EQ(base->ScopeBuff.Width(), 511);
-  EXPECT_EQ(base->ScopeBuff.Height(), 250);
-  EXPECT_EQ(base->Grid.Width(), 512);
-  EXPECT_EQ(base->Grid.Height(), 250);
-  EXPECT_EQ(base->XAxisBuff.Width(), 512);
-  EXPECT_EQ(base->XAxisBuff.Height(), 24);
-  EXPECT_EQ(base->ClipBuff.Width(), 535);
-  EXPECT_EQ(base->ClipBuff.Height(), 274);
-  EXPECT_EQ(base->Plot.PlotTop, 2);
+  EXPECT_EQ(base->Picture().AxisLabel.Width(), 535);
+  EXPECT_EQ(base->Picture().AxisLabel.Height(), 274);
+  EXPECT_EQ(base->Picture().ScopeBuff.Width(), 511);
+  EXPECT_EQ(base->Picture().ScopeBuff.Height(), 250);
+  EXPECT_EQ(base->Picture().Grid.Width(), 512);
+  EXPECT_EQ(base->Picture().Grid.Height(), 250);
+  EXPECT_EQ(base->Picture().XAxisBuff.Width(), 512);
+  EXPECT_EQ(base->Picture().XAxisBuff.Height(), 24);
+  EXPECT_EQ(base->Picture().ClipBuff.Width(), 535);
+  EXPECT_EQ(base->Picture().ClipBuff.Height(), 274);
+  EXPECT_EQ(base->Picture().Plot.PlotTop, 2);
   // 1 kHz is bin 46 at N = 1024 and 22050 Hz; -20 dB is row 50 at v = 10.
-  EXPECT_EQ(base->ScopeSurface.Pixel(46, 120), 0xC0C0C0);
-  EXPECT_EQ(base->ScopeSurface.Pixel(300, 50), 0xC0C0C0);
-  EXPECT_EQ(base->ScopeSurface.Pixel(45, 120), 0xFFFFFF);
-  EXPECT_EQ(base->AxisLabelSurface.Pixel(23, 100), 0x000000) << "the dB axis line";
+  EXPECT_EQ(base->Picture().Scope.Pixel(46, 120), 0xC0C0C0);
+  EXPECT_EQ(base->Picture().Scope.Pixel(300, 50), 0xC0C0C0);
+  EXPECT_EQ(base->Picture().Scope.Pixel(45, 120), 0xFFFFFF);
+  EXPECT_EQ(base->Picture().AxisLabel.Pixel(23, 100), 0x000000) << "the dB axis line";
 }
 
-// Left, top, width and height in twips and the container, as the layout gives them.
-struct Placement {
-  const char* name;
-  int left, top, width, height;
-};
+TwipRect FrameTwips(std::string_view frame) {
+  return frame.empty() ? BaseWindowTwips : PlacementOf(frame).twips;
+}
 
-TEST_F(BaseStartUp, PlacesEveryControlAtItsTwipPositionOnA96DpiScreen) {
-  const Base& b = *base;
-  const std::vector<std::pair<const QWidget*, Placement>> table{
-      {b.AxisLabelView, {"AxisLabel", 30, 30, 8025, 4110}},
-      {b.ScopeView, {"Scope", 360, 30, 7665, 3750}},
-      {b.LblAvgnam, {"LblAvgnam", 6540, 210, 435, 165}},
-      {b.Frame4, {"Frame4", 60, 4170, 885, 885}},
-      {b.Shape1, {"Shape1", 60, 210, 765, 615}},
-      {b.xPos, {"xPos", 300, 240, 465, 165}},
-      {b.LblYFree, {"LblYFree", 120, 600, 135, 195}},
-      {b.Frame3, {"Frame3", 990, 4170, 1005, 1275}},
-      {b.OnLED, {"OnLED", 60, 150, 885, 255}},
-      {b.StartButton, {"StartButton", 60, 500, 900, 340}},
-      {b.CmdFile, {"CmdFile", 1050, 5070, 900, 315}},
-      {b.Frame5, {"Frame5", 60, 4980, 885, 465}},
-      {b.Gauge1, {"Gauge1", 60, 150, 765, 255}},
-      {b.Sps, {"Sps", 30, 210, 825, 165}},
-      {b.Frame2, {"Frame2", 2040, 4170, 2985, 1275}},
-      {b.CmbWindowType, {"CmbWindowType", 60, 390, 1125, 315}},
-      {b.Label5, {"Label5", 2130, 180, 825, 225}},
-      {b.CmbSampleRate, {"CmbSampleRate", 2100, 390, 825, 315}},
-      {b.Slider, {"Slider", 780, 750, 2145, 195}},
-      {b.Label4, {"Label4", 90, 990, 645, 225}},
-      {b.XSlider, {"XSlider", 780, 1020, 2145, 195}},
-      {b.Frame1, {"Frame1", 5070, 4170, 2985, 375}},
-      {b.ChkAvg, {"ChkAvg", 120, 130, 1725, 195}},
-      {b.ChkFree, {"ChkFree", 1920, 130, 1005, 195}},
-      {b.Frame6, {"Frame6", 5070, 4470, 2985, 525}},
-      {b.DevicesBox, {"DevicesBox", 60, 150, 2865, 315}},
-      {b.Frame7, {"Frame7", 5070, 4920, 2985, 525}},
-      {b.CmdCapture, {"CmdCapture", 60, 155, 710, 330}},
-      {b.CmdExit, {"CmdExit", 2220, 155, 710, 330}},
-  };
-  for (const auto& [widget, p] : table) {
-    const QRect expected(qRound(p.left / 15.0), qRound(p.top / 15.0), qRound(p.width / 15.0),
-                         qRound(p.height / 15.0));
-    EXPECT_EQ(widget->geometry(), expected) << p.name;
+bool Overlap(const TwipRect& a, const TwipRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+bool MeantToOverlap(std::string_view a, std::string_view b) {
+  for (const auto& [lower, upper] : BaseLayoutOverlaps)
+    if ((lower == a && upper == b) || (lower == b && upper == a)) return true;
+  return false;
+}
+
+// The frame a control lies over: its own, or for a control of the window the frame under it.
+std::string_view FrameOf(std::string_view name) { return PlacementOf(name).frame; }
+
+TEST(BaseLayoutTable, NamesEachControlOnceAndPutsItWholeInsideItsFrame) {
+  std::set<std::string_view> names;
+  for (const auto& [name, frame, twips] : BaseLayoutTable) {
+    EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    const TwipRect inside = FrameTwips(frame);
+    EXPECT_GE(twips.left, 0) << name;
+    EXPECT_GE(twips.top, 0) << name;
+    EXPECT_GT(twips.width, 0) << name;
+    EXPECT_GE(twips.height, 0) << name;
+    EXPECT_LE(twips.left + twips.width, inside.width) << name << " beyond the right of " << frame;
+    EXPECT_LE(twips.top + twips.height, inside.height) << name << " below the foot of " << frame;
   }
-  EXPECT_EQ(b.ScopeView->parentWidget(), b.AxisLabelView);
-  EXPECT_EQ(b.LblAvgnum->parentWidget(), b.ScopeView);
-  EXPECT_EQ(b.Gauge1->parentWidget(), static_cast<QWidget*>(b.Frame5));
-  EXPECT_EQ(b.size(), QSize(539, 366));
-  EXPECT_EQ(b.minimumSize(), b.maximumSize()) << "not resizable";
+}
+
+TEST(BaseLayoutTable, OverlapsOnlyWhereItMeansTo) {
+  for (const auto& a : BaseLayoutTable) {
+    for (const auto& b : BaseLayoutTable) {
+      if (a.name >= b.name || a.frame != b.frame) continue;
+      EXPECT_EQ(Overlap(a.twips, b.twips), MeantToOverlap(a.name, b.name))
+          << a.name << " and " << b.name << " in " << a.frame;
+    }
+  }
+  for (const auto& [lower, upper] : BaseLayoutOverlaps) {
+    ASSERT_EQ(FrameOf(lower), FrameOf(upper)) << lower << " and " << upper;
+    EXPECT_TRUE(Overlap(PlacementOf(lower).twips, PlacementOf(upper).twips))
+        << lower << " and " << upper << " no longer overlap";
+  }
+}
+
+TEST_F(BaseStartUp, PlacesEveryControlOfTheLayoutTableInItsFrameOnA96DpiScreen) {
+  const auto px = [](int twips) { return qRound(twips / 15.0); };
+  for (const auto& [name, frame, twips] : BaseLayoutTable) {
+    const QString objectName = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    const auto found = base->findChildren<QWidget*>(objectName);
+    ASSERT_EQ(found.size(), 1) << name;
+    const QWidget* control = found.front();
+    const QWidget* parent = control->parentWidget();
+    if (frame.empty())
+      EXPECT_EQ(parent, base.get()) << name;
+    else
+      EXPECT_EQ(parent->objectName().toStdString(), frame) << name;
+    const QRect expected(px(twips.left), px(twips.top), px(twips.width), px(twips.height));
+    // A separator is one pixel high at every dpi.
+    const QRect placed =
+        twips.height == 0 ? control->geometry().adjusted(0, 0, 0, -1) : control->geometry();
+    EXPECT_EQ(placed, expected) << name;
+  }
+  EXPECT_EQ(base->size(), QSize(539, 366));
+  EXPECT_EQ(base->minimumSize(), base->maximumSize()) << "not resizable";
+}
+
+TEST_F(BaseStartUp, LaysTheUpperOfTwoOverlappingControlsOverTheLower) {
+  for (const auto& [lower, upper] : BaseLayoutOverlaps) {
+    const auto* under = base->findChild<QWidget*>(QString::fromLatin1(lower.data(), lower.size()));
+    const auto* over = base->findChild<QWidget*>(QString::fromLatin1(upper.data(), upper.size()));
+    ASSERT_TRUE(under != nullptr && over != nullptr) << lower << " and " << upper;
+    const QObjectList& siblings = under->parentWidget()->children();
+    EXPECT_LT(siblings.indexOf(under), siblings.indexOf(over)) << upper << " under " << lower;
+  }
 }
 
 TEST_F(BaseStartUp, GivesTheControlsTheirCaptionsAndKeyTips) {
   const std::vector<std::pair<const QWidget*, QString>> tips{
-      {base->StartButton, "Key: <space>"},
-      {base->CmdFile, "key: w"},
-      {base->ChkAvg, "key: a"},
-      {base->CmdCapture, "key: c"},
-      {base->CmdOptions, "key: o"},
-      {base->CmdExit, "key: /"},
-      {base->xPos, "For coordinates, hold shift key while mouse is over plot"}};
+      {base->Ui().StartButton, "Key: <space>"},
+      {base->Ui().CmdFile, "key: w"},
+      {base->Ui().ChkAvg, "key: a"},
+      {base->Ui().CmdCapture, "key: c"},
+      {base->Ui().CmdOptions, "key: o"},
+      {base->Ui().CmdExit, "key: /"},
+      {base->Ui().xPos, "For coordinates, hold shift key while mouse is over plot"}};
   for (const auto& [widget, tip] : tips) EXPECT_EQ(widget->toolTip(), tip);
-  EXPECT_EQ(base->CmdAbout->toolTip(), QString());
-  EXPECT_EQ(base->ChkAvg->text(), QStringLiteral("Long Term Average"));
-  EXPECT_EQ(base->ChkFree->text(), QStringLiteral("Free Run"));
-  EXPECT_EQ(base->LblSlide->text(), QStringLiteral("Y Scale"));
-  EXPECT_EQ(base->Label4->text(), QStringLiteral("X Range"));
+  EXPECT_EQ(base->Ui().CmdAbout->toolTip(), QString());
+  EXPECT_EQ(base->Ui().ChkAvg->text(), QStringLiteral("Long Term Average"));
+  EXPECT_EQ(base->Ui().ChkFree->text(), QStringLiteral("Free Run"));
+  EXPECT_EQ(base->Ui().LblSlide->text(), QStringLiteral("Y Scale"));
+  EXPECT_EQ(base->Ui().Label4->text(), QStringLiteral("X Range"));
 }
 
 TEST(BaseStartUpOrder, ShowsTheWindowBeforeSearchingForInputDevices) {
@@ -200,7 +232,7 @@ TEST(BaseStartUpOrder, ShowsTheWindowBeforeSearchingForInputDevices) {
   VisibilityProbe probe;
   probe.devices = {{"Test input"}};
   Platform platform{probe,          *host.labDriver, host.messages, host.fileDialog,
-                    host.clipboard, host.events,     host.random};
+                    host.clipboard, host.events,     host.random,     host.clock};
   Base window(platform);
   EXPECT_TRUE(probe.shownAtSearch);
 }
@@ -211,14 +243,14 @@ class BaseOnAWideScreen : public BaseTest {
 };
 
 TEST_F(BaseOnAWideScreen, DrawsOnlyTheBinsThatExistWhenThePlotIsWiderThanTheSpectrum) {
-  ASSERT_EQ(base->State.ScopeWidth, 766);
-  EXPECT_EQ(base->State.FirstBin, 0);
-  EXPECT_EQ(base->State.LastBin, 511);
-  EXPECT_EQ(base->XSlider->BarCVMax(), 1);
-  base->State.RealOut.assign(1024, 0.0f);  // transform output beyond bin 511 must not show
+  ASSERT_EQ(base->State().ScopeWidth, 766);
+  EXPECT_EQ(base->State().FirstBin, 0);
+  EXPECT_EQ(base->State().LastBin, 511);
+  EXPECT_EQ(base->Ui().XSlider->BarCVMax(), 1);
+  base->State().RealOut.assign(1024, 0.0f);  // transform output beyond bin 511 must not show
   base->Plotter();
-  EXPECT_EQ(base->ScopeSurface.Pixel(500, 200), 0xFF0000) << "an analysed bin";
-  EXPECT_EQ(base->ScopeSurface.Pixel(600, 200), 0xFFFFFF) << "no bin 600 at N = 1024";
+  EXPECT_EQ(base->Picture().Scope.Pixel(500, 200), 0xFF0000) << "an analysed bin";
+  EXPECT_EQ(base->Picture().Scope.Pixel(600, 200), 0xFFFFFF) << "no bin 600 at N = 1024";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ AboutRun RunAbout(Base& base, const std::function<void(QWidget&)>& close) {
   QTimer::singleShot(0, [&] {
     QWidget* box = QApplication::activeModalWidget();
     run.boxShown = box != nullptr;
-    run.ontopWhileOpen = base.State.ontop;
+    run.ontopWhileOpen = base.State().ontop;
     run.hintWhileOpen = OnTop(base);
     if (box) close(*box);
   });
@@ -58,14 +58,14 @@ TEST(WindowAbout, StayOnTopIsOffWhileOpenAndRestoredAfter) {
     SCOPED_TRACE(c.how);
     TestWindow window;
     Base& base = *window.base;
-    base.State.ontop = c.ontop;
+    base.State().ontop = c.ontop;
     base.ChkOnTop();
     const QPoint place = base.pos();
     const AboutRun run = RunAbout(base, c.close);
     ASSERT_TRUE(run.boxShown);
     EXPECT_FALSE(run.ontopWhileOpen);
     EXPECT_FALSE(run.hintWhileOpen);
-    EXPECT_EQ(base.State.ontop, c.ontop);
+    EXPECT_EQ(base.State().ontop, c.ontop);
     EXPECT_EQ(OnTop(base), c.ontop);
     EXPECT_TRUE(base.isVisible());
     EXPECT_EQ(base.pos(), place);

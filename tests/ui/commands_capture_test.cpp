@@ -44,13 +44,13 @@ class WindowCapture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
-    base.CaptureFolder = folder.path();
-    base.ChkAvg->setChecked(true);
+    base.SetCaptureFolder(folder.path());
+    base.Ui().ChkAvg->setChecked(true);
   }
 
   // Slices of a sine centred on bin 100, plotted as the live loop does.
   void AnalyzeSlices(int count) {
-    AnalyzerState& s = base.State;
+    AnalyzerState& s = base.State();
     s.AmpScale = LiveAmpScale(s.WindowSize);
     s.SliceCount = 1;
     for (int k = 0; k < count; ++k) {
@@ -65,7 +65,7 @@ class WindowCapture : public ::testing::Test {
   }
 
   QImage CaptureToFile(const QString& where = {}) {
-    base.State.bitcopy = true;
+    base.State().bitcopy = true;
     base.OnCmdCaptureClick();
     return QImage((where.isEmpty() ? folder.path() : where) + "/file001.bmp", "BMP");
   }
@@ -77,7 +77,7 @@ class WindowCapture : public ::testing::Test {
 
 TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
   AnalyzeSlices(4);
-  ASSERT_EQ(base.LblAvgnum->text(), "4");
+  ASSERT_EQ(base.Ui().LblAvgnum->text(), "4");
   const QImage picture = CaptureToFile();
   ASSERT_EQ(picture.size(), QSize(535, 274));
   EXPECT_TRUE(window.messages.shown.empty());
@@ -92,8 +92,8 @@ TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
 
 TEST_F(WindowCapture, SliceTextsStayWhenTheAverageIsOff) {
   AnalyzeSlices(2);
-  base.ChkAvg->setChecked(false);
-  ASSERT_FALSE(base.LblAvgnum->isVisible());
+  base.Ui().ChkAvg->setChecked(false);
+  ASSERT_FALSE(base.Ui().LblAvgnum->isVisible());
   const QImage picture = CaptureToFile();
   ASSERT_FALSE(picture.isNull());
   EXPECT_GT(CountInk(picture, {460, 14, 30, 12}, false), 10) << "Slices:";
@@ -102,7 +102,7 @@ TEST_F(WindowCapture, SliceTextsStayWhenTheAverageIsOff) {
 
 TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
   AnalyzeSlices(1);
-  base.State.bitcopy = false;
+  base.State().bitcopy = false;
   base.OnCmdCaptureClick();
   ASSERT_EQ(window.clipboard.images.size(), 1u);
   EXPECT_EQ(window.clipboard.images[0].size(), QSize(535, 274));
@@ -110,31 +110,31 @@ TEST_F(WindowCapture, ClipboardGetsThePictureAndNoFileIsWritten) {
 }
 
 TEST_F(WindowCapture, ProgramsFolderWithoutWriteAccessSendsCapturesToPicturesAndSaysSoOnce) {
-  base.CaptureFolder = QStringLiteral("/proc");  // takes no files, not even from root
-  base.PicturesFolder = folder.filePath("Pictures");
+  base.SetCaptureFolder(QStringLiteral("/proc"));  // takes no files, not even from root
+  base.SetPicturesFolder(folder.filePath("Pictures"));
   AnalyzeSlices(1);
   const QString kestrava = folder.filePath("Pictures/Kestrava");
   const QImage first = CaptureToFile(kestrava);
   EXPECT_FALSE(first.isNull());
   EXPECT_TRUE(window.messages.shown.empty());
-  const QLabel* note = base.ScopeView->findChild<QLabel*>("CaptureFolderNote");
+  const QLabel* note = base.Ui().ScopeView->findChild<QLabel*>("CaptureFolderNote");
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), "Captures are saved in " + kestrava);
-  EXPECT_TRUE(base.ScopeView->rect().contains(note->geometry())) << "whole, on the plot";
+  EXPECT_TRUE(base.Ui().ScopeView->rect().contains(note->geometry())) << "whole, on the plot";
 
   const_cast<QLabel*>(note)->hide();
   base.OnCmdCaptureClick();
   EXPECT_TRUE(QFile::exists(kestrava + "/file002.bmp"));
   EXPECT_FALSE(note->isVisible()) << "told once a run";
-  EXPECT_EQ(base.ScopeView->findChildren<QLabel*>("CaptureFolderNote").size(), 1);
+  EXPECT_EQ(base.Ui().ScopeView->findChildren<QLabel*>("CaptureFolderNote").size(), 1);
 }
 
 TEST_F(WindowCapture, WritableProgramsFolderKeepsCapturesAndSaysNothing) {
-  base.PicturesFolder = folder.filePath("Pictures");
+  base.SetPicturesFolder(folder.filePath("Pictures"));
   AnalyzeSlices(1);
   EXPECT_FALSE(CaptureToFile().isNull());
-  EXPECT_EQ(base.ScopeView->findChild<QLabel*>("CaptureFolderNote"), nullptr);
+  EXPECT_EQ(base.Ui().ScopeView->findChild<QLabel*>("CaptureFolderNote"), nullptr);
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("Pictures")));
 }
 

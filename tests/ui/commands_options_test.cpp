@@ -15,7 +15,7 @@ using ui_fakes::TestWindow;
 
 class WindowOptions : public ::testing::Test {
  protected:
-  FrmOptions& Dialog() { return *base.OptionsForm; }
+  FrmOptions& Dialog() { return *base.Ui().OptionsForm; }
 
   TestWindow window;
   Base& base = *window.base;
@@ -35,19 +35,19 @@ TEST_F(WindowOptions, OpensAboveTheMainWindowOrBelowNearTheTop) {
 }
 
 TEST_F(WindowOptions, ApplyRedrawsWithNewColoursGridAndStayOnTop) {
-  std::fill(base.State.RealOut.begin(), base.State.RealOut.end(), -20.0f);
+  std::fill(base.State().RealOut.begin(), base.State().RealOut.end(), -20.0f);
   base.OnCmdOptionsClick();
   Dialog().CmbFreeColor->setCurrentText("Green");
   Dialog().CmbGrid->setCurrentText("Dotted");
   Dialog().ChkOnTop->setChecked(true);
   Dialog().CmdApply->click();
 
-  EXPECT_EQ(base.State.FreeColor, 0x00FF00u);
-  EXPECT_EQ(base.LblYFree->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-  EXPECT_EQ(base.Grid.GetLineStyle(), LineStyle::Dotted);
+  EXPECT_EQ(base.State().FreeColor, 0x00FF00u);
+  EXPECT_EQ(base.Ui().LblYFree->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+  EXPECT_EQ(base.Picture().Grid.GetLineStyle(), LineStyle::Dotted);
   // The bars from -20 dB (row 50) down, in the new colour.
-  EXPECT_EQ(base.ScopeSurface.Pixel(10, 210), 0x00FF00);
-  EXPECT_TRUE(base.State.ontop);
+  EXPECT_EQ(base.Picture().Scope.Pixel(10, 210), 0x00FF00);
+  EXPECT_TRUE(base.State().ontop);
   EXPECT_TRUE(base.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(base.isVisible());
   EXPECT_TRUE(window.messages.shown.empty());

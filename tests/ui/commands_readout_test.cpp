@@ -16,17 +16,19 @@ class WindowReadout : public ::testing::Test {
   void Move(int x, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton) {
     QMouseEvent event(QEvent::MouseMove, QPointF(x, 100), QPointF(x, 100), Qt::NoButton, buttons,
                       modifiers);
-    QApplication::sendEvent(base.ScopeView, &event);
+    QApplication::sendEvent(base.Ui().ScopeView, &event);
   }
   void Press(int x, Qt::MouseButton button) {
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(x, 100), QPointF(x, 100), button, button,
                       Qt::NoModifier);
-    QApplication::sendEvent(base.ScopeView, &event);
+    QApplication::sendEvent(base.Ui().ScopeView, &event);
   }
-  QStringList Labels() const { return {base.xPos->text(), base.AyPos->text(), base.yPos->text()}; }
+  QStringList Labels() const {
+    return {base.Ui().xPos->text(), base.Ui().AyPos->text(), base.Ui().yPos->text()};
+  }
   bool ColumnInverted(int x) const {
     // Row 210 is below the marker text and off the grid; white there becomes black.
-    return base.ScopeSurface.Pixel(x, 210) == 0x000000;
+    return base.Picture().Scope.Pixel(x, 210) == 0x000000;
   }
 
   TestWindow window;
@@ -34,11 +36,11 @@ class WindowReadout : public ::testing::Test {
 };
 
 TEST_F(WindowReadout, FollowsThePointerOnlyWithAModifier) {
-  EXPECT_TRUE(base.ScopeView->hasMouseTracking());
+  EXPECT_TRUE(base.Ui().ScopeView->hasMouseTracking());
   Move(100, Qt::NoModifier);
   EXPECT_EQ(Labels(), QStringList({"", "", ""}));
   for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
-    base.xPos->clear();
+    base.Ui().xPos->clear();
     Move(100, modifier);
     EXPECT_EQ(Labels(), QStringList({"2153", "-100", "-100"})) << modifier;
   }

@@ -79,13 +79,13 @@ class ComparisonWindow : public ::testing::Test {
     base.KeyDown(key, QString::fromLatin1(text), 0, modifiers);
   }
   std::string ClipboardCsv() {
-    base.State.bitcopy = false;
+    base.State().bitcopy = false;
     base.OnCmdCaptureClick();
     EXPECT_FALSE(window.clipboard.texts.empty());
     return window.clipboard.texts.empty() ? std::string() : window.clipboard.texts.back();
   }
   ComparisonColours Colours() const {
-    return ComparisonColoursFor(base.State.FreeColor, base.State.AvgColor);
+    return ComparisonColoursFor(base.State().FreeColor, base.State().AvgColor);
   }
 
   TempDir folder;
@@ -94,52 +94,52 @@ class ComparisonWindow : public ::testing::Test {
 };
 
 TEST_F(ComparisonWindow, PSwitchesThePeakTraceAndEachChangeIsDrawnAtOnce) {
-  EXPECT_FALSE(base.State.Peaks.IsOn()) << "off at start-up";
+  EXPECT_FALSE(base.State().Peaks.IsOn()) << "off at start-up";
   Press(Qt::Key_P, "p");
-  ASSERT_TRUE(base.State.Peaks.IsOn());
+  ASSERT_TRUE(base.State().Peaks.IsOn());
   Drop({Wav("tone.wav")});
-  EXPECT_EQ(base.State.Peaks.SlicesHeld(), 4);
-  EXPECT_GT(CountPixels(base.ScopeSurface, Colours().peak), 0);
+  EXPECT_EQ(base.State().Peaks.SlicesHeld(), 4);
+  EXPECT_GT(CountPixels(base.Picture().Scope, Colours().peak), 0);
   Press(Qt::Key_P, "P", Qt::ShiftModifier);
-  EXPECT_FALSE(base.State.Peaks.IsOn());
-  EXPECT_EQ(CountPixels(base.ScopeSurface, Colours().peak), 0) << "redrawn without it at once";
+  EXPECT_FALSE(base.State().Peaks.IsOn());
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().peak), 0) << "redrawn without it at once";
 }
 
 TEST_F(ComparisonWindow, RFreezesTheAverageAndShiftRClearsIt) {
   Press(Qt::Key_R, "r");
-  EXPECT_FALSE(base.State.Reference) << "no slice averaged yet: nothing to freeze";
+  EXPECT_FALSE(base.State().Reference) << "no slice averaged yet: nothing to freeze";
   Drop({Wav("tone.wav")});
   // With the average line hidden, the dashed reference under it shows.
   Press(Qt::Key_A, "a");
-  ASSERT_FALSE(base.State.LongTermAvg);
-  EXPECT_EQ(CountPixels(base.ScopeSurface, Colours().reference), 0);
+  ASSERT_FALSE(base.State().LongTermAvg);
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().reference), 0);
   Press(Qt::Key_R, "r");
-  ASSERT_TRUE(base.State.Reference);
-  EXPECT_EQ(
-      base.State.Reference->levelsDb,
-      std::vector<double>(base.State.AvgSpectrum.begin(), base.State.AvgSpectrum.begin() + 512));
-  EXPECT_EQ(base.State.Reference->source, "long-term average of 4 slices");
-  EXPECT_GT(CountPixels(base.ScopeSurface, Colours().reference), 0) << "drawn at once";
-  const std::vector<double> first = base.State.Reference->levelsDb;
+  ASSERT_TRUE(base.State().Reference);
+  EXPECT_EQ(base.State().Reference->levelsDb,
+            std::vector<double>(base.State().AvgSpectrum.begin(),
+                                base.State().AvgSpectrum.begin() + 512));
+  EXPECT_EQ(base.State().Reference->source, "long-term average of 4 slices");
+  EXPECT_GT(CountPixels(base.Picture().Scope, Colours().reference), 0) << "drawn at once";
+  const std::vector<double> first = base.State().Reference->levelsDb;
   Drop({WriteWav(folder.File("louder.wav"), 22050, 1, Signal(4 * 1024, 40.5, 8, 24000))});
   Press(Qt::Key_R, "r");
-  EXPECT_NE(base.State.Reference->levelsDb, first) << "replaced by the average now";
+  EXPECT_NE(base.State().Reference->levelsDb, first) << "replaced by the average now";
   Press(Qt::Key_R, "R", Qt::ShiftModifier);
-  EXPECT_FALSE(base.State.Reference);
-  EXPECT_EQ(CountPixels(base.ScopeSurface, Colours().reference), 0) << "cleared at once";
+  EXPECT_FALSE(base.State().Reference);
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().reference), 0) << "cleared at once";
 }
 
 TEST_F(ComparisonWindow, TheNewKeysLeaveTheCheckBoxesAndSlidersAlone) {
-  const bool average = base.ChkAvg->isChecked(), freeRun = base.ChkFree->isChecked();
-  const int16_t firstBin = base.State.FirstBin;
-  const float yScale = base.State.YScale;
+  const bool average = base.Ui().ChkAvg->isChecked(), freeRun = base.Ui().ChkFree->isChecked();
+  const int16_t firstBin = base.State().FirstBin;
+  const float yScale = base.State().YScale;
   Press(Qt::Key_P, "p");
   Press(Qt::Key_R, "r");
   Press(Qt::Key_R, "R", Qt::ShiftModifier);
-  EXPECT_EQ(base.ChkAvg->isChecked(), average);
-  EXPECT_EQ(base.ChkFree->isChecked(), freeRun);
-  EXPECT_EQ(base.State.FirstBin, firstBin);
-  EXPECT_EQ(base.State.YScale, yScale);
+  EXPECT_EQ(base.Ui().ChkAvg->isChecked(), average);
+  EXPECT_EQ(base.Ui().ChkFree->isChecked(), freeRun);
+  EXPECT_EQ(base.State().FirstBin, firstBin);
+  EXPECT_EQ(base.State().YScale, yScale);
   EXPECT_EQ(window.endings, 0);
   EXPECT_TRUE(window.messages.shown.empty());
 }
@@ -160,16 +160,16 @@ TEST_P(DroppedReference, IsTakenWhenItMatchesAndTheWavFilesAreAnalysedAsEver) {
       c.n == 0 ? WriteText("broken.csv", "# fft_size: 1024\n# sample_rate_hz: 22050\nbin,level\n")
                : ReferenceCsv("reference.csv", c.n, c.rate, c.scale);
   Drop({csv, Wav("a.wav", c.wavRate), Wav("b.wav", c.wavRate)});
-  EXPECT_EQ(base.State.SampleRate, c.wavRate);
-  EXPECT_EQ(SlicesAveraged(base.State), 8) << "both WAV files analysed";
+  EXPECT_EQ(base.State().SampleRate, c.wavRate);
+  EXPECT_EQ(SlicesAveraged(base.State()), 8) << "both WAV files analysed";
   if (std::string(c.refusal).empty()) {
     EXPECT_TRUE(window.messages.shown.empty());
-    ASSERT_TRUE(base.State.Reference);
-    EXPECT_EQ(base.State.Reference->levelsDb, std::vector<double>(512, -30.0));
-    EXPECT_EQ(base.State.Reference->source, "file " + csv);
+    ASSERT_TRUE(base.State().Reference);
+    EXPECT_EQ(base.State().Reference->levelsDb, std::vector<double>(512, -30.0));
+    EXPECT_EQ(base.State().Reference->source, "file " + csv);
     return;
   }
-  EXPECT_FALSE(base.State.Reference);
+  EXPECT_FALSE(base.State().Reference);
   ASSERT_EQ(window.messages.shown.size(), 1u);
   const auto& shown = window.messages.shown[0];
   EXPECT_EQ(shown.title, FileInputErrorTitle(csv));
@@ -196,11 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ComparisonWindow, AFileScaleReferenceIsRefusedForLiveLevels) {
   // Nothing has run: the plot's scale is the live one.
   Drop({ReferenceCsv("reference.csv", 1024, 22050, AmplitudeScale::File)});
-  EXPECT_FALSE(base.State.Reference);
+  EXPECT_FALSE(base.State().Reference);
   ASSERT_EQ(window.messages.shown.size(), 1u);
   EXPECT_NE(window.messages.shown[0].text.find("would read 20 dB lower"), std::string::npos);
   Drop({ReferenceCsv("live.csv", 1024, 22050, AmplitudeScale::Live)});
-  EXPECT_TRUE(base.State.Reference);
+  EXPECT_TRUE(base.State().Reference);
 }
 
 TEST_F(ComparisonWindow, CaptureDataCarriesBothTracesWithTheirOrigins) {
@@ -218,12 +218,12 @@ TEST_F(ComparisonWindow, CaptureDataCarriesBothTracesWithTheirOrigins) {
   for (size_t k = 0; k < rows.size(); ++k) {
     const std::vector<std::string> fields = Fields(rows[k]);
     ASSERT_EQ(fields.size(), 6u) << rows[k];
-    EXPECT_EQ(static_cast<float>(Number(fields[4])), base.State.Peaks.LevelsDb()[k]) << rows[k];
+    EXPECT_EQ(static_cast<float>(Number(fields[4])), base.State().Peaks.LevelsDb()[k]) << rows[k];
     EXPECT_EQ(Number(fields[5]), -30.0) << rows[k];
   }
   // The same text goes into the file beside a bitmap capture.
-  base.CaptureFolder = QString::fromStdString(folder.File(""));
-  base.State.bitcopy = true;
+  base.SetCaptureFolder(QString::fromStdString(folder.File("")));
+  base.State().bitcopy = true;
   base.OnCmdCaptureClick();
   std::ifstream file(folder.File("file001.csv"));
   const std::string written((std::istreambuf_iterator<char>(file)), {});
@@ -236,7 +236,7 @@ TEST_F(ComparisonWindow, WithBothTracesOffTheCaptureDataIsTodaysWithTwoEmptyCell
   EXPECT_EQ(csv.find("# peak_hold"), std::string::npos);
   EXPECT_EQ(csv.find("# reference"), std::string::npos);
   const std::vector<std::string> today =
-      Lines(SpectrumCsvRows(22050, 1024, base.State.RealOut, base.State.AvgSpectrum));
+      Lines(SpectrumCsvRows(22050, 1024, base.State().RealOut, base.State().AvgSpectrum));
   const std::vector<std::string> rows = Rows(csv);
   ASSERT_EQ(rows.size(), today.size());
   for (size_t k = 0; k < rows.size(); ++k) ASSERT_EQ(rows[k], today[k] + ",,");
@@ -245,13 +245,13 @@ TEST_F(ComparisonWindow, WithBothTracesOffTheCaptureDataIsTodaysWithTwoEmptyCell
 TEST_F(ComparisonWindow, AReconfigurationDropsTheReferenceAndRestartsThePeak) {
   Press(Qt::Key_P, "p");
   Drop({Wav("tone.wav"), ReferenceCsv("reference.csv", 1024, 22050)});
-  ASSERT_TRUE(base.State.Reference);
-  ASSERT_EQ(base.State.Peaks.SlicesHeld(), 4);
-  base.CmbWindowSize->setCurrentText(QStringLiteral("2048"));
-  EXPECT_FALSE(base.State.Reference);
-  EXPECT_TRUE(base.State.Peaks.IsOn());
-  EXPECT_EQ(base.State.Peaks.SlicesHeld(), 0);
-  EXPECT_EQ(base.State.Peaks.LevelsDb().size(), 1024u);
+  ASSERT_TRUE(base.State().Reference);
+  ASSERT_EQ(base.State().Peaks.SlicesHeld(), 4);
+  base.Ui().CmbWindowSize->setCurrentText(QStringLiteral("2048"));
+  EXPECT_FALSE(base.State().Reference);
+  EXPECT_TRUE(base.State().Peaks.IsOn());
+  EXPECT_EQ(base.State().Peaks.SlicesHeld(), 0);
+  EXPECT_EQ(base.State().Peaks.LevelsDb().size(), 1024u);
 }
 
 }  // namespace

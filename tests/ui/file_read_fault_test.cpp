@@ -25,17 +25,17 @@ TEST(FileReadFaultInTheWindow, ShowsTheFileErrorBoxAndKeepsTheSlicesBefore) {
     if (pass == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
   };
   window.fileDialog.answers.push_back(QString::fromStdString(path));
-  base.CmdFile->click();
+  base.Ui().CmdFile->click();
   EXPECT_EQ(window.messages.shown,
             (std::vector<ShownMessage>{
                 {"This file could not be read to its end\r\n\r\nThe data ended after 2058 of the "
                  "5120 samples it held when it was opened\r\n\r\nThe average keeps the 2 slices "
                  "read before the fault",
                  "Kestrava File Input Error:  " + path, MessageIcon::Exclamation}}));
-  EXPECT_EQ(base.State.SliceCount, 3);
-  EXPECT_FALSE(base.State.FileRunning);
-  EXPECT_FALSE(base.Gauge1->isVisible());
-  EXPECT_EQ(base.CmdFile->text(), "File...");
+  EXPECT_EQ(base.State().SliceCount, 3);
+  EXPECT_FALSE(base.State().FileRunning);
+  EXPECT_FALSE(base.Ui().Gauge1->isVisible());
+  EXPECT_EQ(base.Ui().CmdFile->text(), "File...");
 }
 
 }  // namespace

@@ -68,15 +68,15 @@ class FileWindowTest : public ::testing::Test {
   // Every pass of the event loop records the window's look.
   void RecordLooks() {
     window.events.script = [this](int) {
-      looks.push_back({base.Gauge1->ProgressPercent(), base.Gauge1->isVisible(),
-                       base.Sps->isVisible(), base.StartButton->isEnabled(),
-                       base.CmbSampleRate->isEnabled(), base.ChkAvg->isChecked(),
-                       base.ChkFree->isChecked(), base.CmdFile->text()});
+      looks.push_back({base.Ui().Gauge1->ProgressPercent(), base.Ui().Gauge1->isVisible(),
+                       base.Ui().Sps->isVisible(), base.Ui().StartButton->isEnabled(),
+                       base.Ui().CmbSampleRate->isEnabled(), base.Ui().ChkAvg->isChecked(),
+                       base.Ui().ChkFree->isChecked(), base.Ui().CmdFile->text()});
     };
   }
   void Open(const QString& path) {
     window.fileDialog.answers.push_back(path);
-    base.CmdFile->click();
+    base.Ui().CmdFile->click();
   }
   // Drags the paths over the plot and drops them there, as a file manager does; returns whether
   // the plot took them. The drag's answer and the drop's agree.
@@ -86,11 +86,11 @@ class FileWindowTest : public ::testing::Test {
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(base.ScopeView, &enter);
+    QApplication::sendEvent(base.Ui().ScopeView, &enter);
     QDragMoveEvent move(QPoint(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(base.ScopeView, &move);
+    QApplication::sendEvent(base.Ui().ScopeView, &move);
     QDropEvent drop(QPointF(12, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(base.ScopeView, &drop);
+    QApplication::sendEvent(base.Ui().ScopeView, &drop);
     EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
     EXPECT_EQ(move.isAccepted(), drop.isAccepted());
     return drop.isAccepted();
@@ -103,7 +103,7 @@ class FileWindowTest : public ::testing::Test {
   FrmChannels* Chooser() { return base.findChild<FrmChannels*>(); }
   // The source lines of the numbers that a capture to the clipboard gives now.
   std::vector<std::string> SourceLines() {
-    base.State.bitcopy = false;
+    base.State().bitcopy = false;
     base.OnCmdCaptureClick();
     std::vector<std::string> lines;
     if (window.clipboard.texts.empty()) return lines;
@@ -113,16 +113,17 @@ class FileWindowTest : public ::testing::Test {
     return lines;
   }
   void ExpectIdle() {
-    EXPECT_FALSE(base.State.FileRunning);
-    EXPECT_FALSE(base.Gauge1->isVisible());
-    EXPECT_EQ(base.Gauge1->ProgressPercent(), 0);
-    EXPECT_TRUE(base.Sps->isVisible());
-    EXPECT_TRUE(base.Sps->text().endsWith(" slices/s")) << base.Sps->text().toStdString();
-    EXPECT_EQ(base.CmdFile->text(), "File...");
-    EXPECT_TRUE(base.StartButton->isEnabled());
-    for (QComboBox* list : {base.CmbWindowType, base.CmbWindowSize, base.CmbSampleRate})
+    EXPECT_FALSE(base.State().FileRunning);
+    EXPECT_FALSE(base.Ui().Gauge1->isVisible());
+    EXPECT_EQ(base.Ui().Gauge1->ProgressPercent(), 0);
+    EXPECT_TRUE(base.Ui().Sps->isVisible());
+    EXPECT_TRUE(base.Ui().Sps->text().endsWith(" slices/s")) << base.Ui().Sps->text().toStdString();
+    EXPECT_EQ(base.Ui().CmdFile->text(), "File...");
+    EXPECT_TRUE(base.Ui().StartButton->isEnabled());
+    for (QComboBox* list :
+         {base.Ui().CmbWindowType, base.Ui().CmbWindowSize, base.Ui().CmbSampleRate})
       EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(base.State.AmpScale, LiveAmpScale(base.State.WindowSize));
+    EXPECT_EQ(base.State().AmpScale, LiveAmpScale(base.State().WindowSize));
   }
 
   QTemporaryDir dir;
@@ -147,9 +148,9 @@ TEST_F(FileWindowTest, FileCommandRunsABatchWithGaugeAndLeavesTheAverageShown) {
     EXPECT_EQ(look.fileCaption, "Cancel");
   }
   ExpectIdle();
-  EXPECT_EQ(base.State.SliceCount, 5);
-  EXPECT_EQ(base.LblAvgnum->text(), "4");
-  EXPECT_TRUE(base.LblAvgnum->isVisible());
+  EXPECT_EQ(base.State().SliceCount, 5);
+  EXPECT_EQ(base.Ui().LblAvgnum->text(), "4");
+  EXPECT_TRUE(base.Ui().LblAvgnum->isVisible());
   EXPECT_TRUE(window.messages.shown.empty());
   EXPECT_EQ(SourceLines(),
             std::vector<std::string>{"# source: file " + dir.filePath("speech.wav").toStdString()});
@@ -161,45 +162,45 @@ TEST_F(FileWindowTest, CancelButtonAndFileKeyStopTheBatchAlikeAndTheKeyThenAsksF
     QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
     QApplication::sendEvent(&base, &w);
   };
-  const std::function<void()> cancels[] = {[this] { base.CmdFile->click(); }, pressW};
+  const std::function<void()> cancels[] = {[this] { base.Ui().CmdFile->click(); }, pressW};
   for (const auto& cancel : cancels) {
     window.events.passes = 0;
     window.events.script = [&](int pass) {
       if (pass == 2) cancel();
     };
     window.fileDialog.answers = {Mono("long.wav", 6 * N), Mono("second.wav", N)};
-    base.CmdFile->click();
-    EXPECT_EQ(base.State.SliceCount, 3) << "two slices, then Cancel";
+    base.Ui().CmdFile->click();
+    EXPECT_EQ(base.State().SliceCount, 3) << "two slices, then Cancel";
     EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no second file asked for";
     ExpectIdle();
   }
   window.events.script = nullptr;
   pressW();  // idle: the key asks for a file
   EXPECT_TRUE(window.fileDialog.answers.empty());
-  EXPECT_EQ(base.State.SliceCount, 2);
+  EXPECT_EQ(base.State().SliceCount, 2);
 }
 
 TEST_F(FileWindowTest, AFileDialogCancelledByButtonOrKeyAnalysesNothing) {
-  base.State.SliceCount = 7;  // from an earlier run
+  base.State().SliceCount = 7;  // from an earlier run
   struct Command {
     std::function<void()> give;
     QWidget* focus;  // the key's preview moves the focus on to the plot afterwards
   };
-  const Command commands[] = {{[this] { base.CmdFile->click(); }, base.Slider},
+  const Command commands[] = {{[this] { base.Ui().CmdFile->click(); }, base.Ui().Slider},
                               {[this] {
                                  QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
                                  QApplication::sendEvent(&base, &w);
                                },
-                               base.AxisLabelView}};
+                               base.Ui().AxisLabelView}};
   for (const auto& command : commands) {
     base.setFocus();
     command.give();  // the dialog has no answer
-    EXPECT_FALSE(base.State.FileRunning);
-    EXPECT_EQ(base.CmdFile->text(), "File...");
+    EXPECT_FALSE(base.State().FileRunning);
+    EXPECT_EQ(base.Ui().CmdFile->text(), "File...");
     EXPECT_EQ(base.focusWidget(), command.focus);
-    EXPECT_FALSE(base.Gauge1->isVisible());
-    EXPECT_TRUE(base.StartButton->isEnabled());
-    EXPECT_EQ(base.State.SliceCount, 7);
+    EXPECT_FALSE(base.Ui().Gauge1->isVisible());
+    EXPECT_TRUE(base.Ui().StartButton->isEnabled());
+    EXPECT_EQ(base.State().SliceCount, 7);
   }
   EXPECT_EQ(window.fileDialog.asked, 2);
 }
@@ -212,7 +213,7 @@ TEST_F(FileWindowTest, TwoDroppedFilesFillTheGaugeInHalvesIntoOneAverage) {
   std::vector<int> progress;
   for (const Look& look : looks) progress.push_back(look.progress);
   EXPECT_EQ(progress, (std::vector<int>{17, 33, 83, 100}));
-  EXPECT_EQ(base.State.SliceCount, 5);
+  EXPECT_EQ(base.State().SliceCount, 5);
   EXPECT_EQ(base.CaptureSource().files.size(), 2u) << "the folder is no source";
   ExpectIdle();
 }
@@ -226,15 +227,15 @@ TEST_F(FileWindowTest, ADropIsTakenAtOnceAndRefusedWhileABatchIsDueOrRuns) {
   };
   ASSERT_TRUE(DragAndDrop({first}));
   EXPECT_EQ(window.events.passes, 0) << "no slice inside the drop event";
-  EXPECT_FALSE(base.State.FileRunning);
+  EXPECT_FALSE(base.State().FileRunning);
   EXPECT_FALSE(DragAndDrop({other})) << "a batch is due to start";
   QCoreApplication::processEvents();
   EXPECT_EQ(takenDuringTheBatch, std::vector<bool>{false});
-  EXPECT_EQ(base.State.SliceCount, 4) << "the first file alone";
+  EXPECT_EQ(base.State().SliceCount, 4) << "the first file alone";
   ExpectIdle();
   window.events.script = nullptr;
   Drop({other});
-  EXPECT_EQ(base.State.SliceCount, 3) << "idle again, a drop is taken";
+  EXPECT_EQ(base.State().SliceCount, 3) << "idle again, a drop is taken";
 }
 
 // A capture's numbers name as their source the files whose slices are in the average.
@@ -263,7 +264,7 @@ TEST_F(FileWindowTest, CaptureNamesOnlyTheFilesWhoseSlicesAreInTheAverage) {
   for (const Case& c : cases) {
     Drop(QStringList(c.dropped.begin(), c.dropped.end()));
     EXPECT_EQ(SourceLines(), c.sources) << c.what;
-    base.CmbSampleRate->setCurrentText("22050");
+    base.Ui().CmbSampleRate->setCurrentText("22050");
   }
 }
 
@@ -324,12 +325,12 @@ TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
   };
   for (const Case& c : cases) {
     window.messages.shown.clear();
-    base.State.SliceCount = -1;
+    base.State().SliceCount = -1;
     c.give();
     EXPECT_EQ(window.messages.shown, c.messages) << c.what;
-    EXPECT_EQ(base.State.SliceCount, c.sliceCount) << c.what;
-    EXPECT_FALSE(base.State.FileRunning) << c.what;
-    EXPECT_EQ(base.CmdFile->text(), "File...") << c.what;
+    EXPECT_EQ(base.State().SliceCount, c.sliceCount) << c.what;
+    EXPECT_FALSE(base.State().FileRunning) << c.what;
+    EXPECT_EQ(base.Ui().CmdFile->text(), "File...") << c.what;
   }
   done = true;
   writer.join();
@@ -338,9 +339,9 @@ TEST_F(FileWindowTest, PipeOrDeviceNamedWavIsRefusedBeforeItIsOpened) {
 
 TEST_F(FileWindowTest, OtherOfferedRateSwitchesTheListAndStaysSwitched) {
   Open(Mono("fast.wav", 2 * N, 44100));
-  EXPECT_EQ(base.CmbSampleRate->currentText(), "44100");
-  EXPECT_EQ(base.State.SampleRate, 44100);
-  EXPECT_EQ(base.State.SliceCount, 3);
+  EXPECT_EQ(base.Ui().CmbSampleRate->currentText(), "44100");
+  EXPECT_EQ(base.State().SampleRate, 44100);
+  EXPECT_EQ(base.State().SliceCount, 3);
   ExpectIdle();
 }
 
@@ -352,7 +353,7 @@ TEST_F(FileWindowTest, RefusedRateShowsTheWarningAndRestoresTheWindow) {
             (std::vector<ShownMessage>{{"This file has a sampling rate of 48000\r\n\r\nThis is "
                                         "invalid, it must be 22050, 32768, or 44100",
                                         title, MessageIcon::Exclamation}}));
-  EXPECT_EQ(base.CmbSampleRate->currentText(), "22050");
+  EXPECT_EQ(base.Ui().CmbSampleRate->currentText(), "22050");
   ExpectIdle();
 }
 
@@ -364,13 +365,13 @@ TEST_F(FileWindowTest, StereoChooserIsAskedModelessAndKeepsItsAnswer) {
     FrmChannels* chooser = Chooser();
     if (chooser == nullptr || !chooser->isVisible()) return;
     EXPECT_FALSE(chooser->isModal());
-    EXPECT_EQ(base.State.Channel, 3);
+    EXPECT_EQ(base.State().Channel, 3);
     chooser->OptCh2->click();
     chooser->OKButton->click();
   };
   Open(path);
-  EXPECT_EQ(base.State.Samples[0], N);
-  EXPECT_EQ(base.State.SliceCount, 3);
+  EXPECT_EQ(base.State().Samples[0], N);
+  EXPECT_EQ(base.State().SliceCount, 3);
 
   window.events.script = [this](int) {
     FrmChannels* chooser = Chooser();
@@ -379,8 +380,8 @@ TEST_F(FileWindowTest, StereoChooserIsAskedModelessAndKeepsItsAnswer) {
     chooser->close();  // through the frame: Cancel
   };
   Open(path);
-  EXPECT_EQ(base.State.Channel, 0);
-  EXPECT_EQ(base.State.SliceCount, 1);
+  EXPECT_EQ(base.State().Channel, 0);
+  EXPECT_EQ(base.State().SliceCount, 1);
   EXPECT_EQ(base.findChildren<FrmChannels*>().size(), 1);
   ExpectIdle();
 }
@@ -392,13 +393,13 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
   window.fileDialog.answers = {other};
   int triedWhileWaiting = 0;
   window.events.script = [&](int pass) {
-    if (pass == 1) base.CmdFile->click();  // Cancel during the first file
+    if (pass == 1) base.Ui().CmdFile->click();  // Cancel during the first file
     FrmChannels* chooser = Chooser();
     if (chooser == nullptr || !chooser->isVisible()) return;
     // The second file is still being tested; every way to start an analysis is refused.
     ++triedWhileWaiting;
-    EXPECT_EQ(base.CmdFile->text(), "Cancel");
-    base.CmdFile->click();
+    EXPECT_EQ(base.Ui().CmdFile->text(), "Cancel");
+    base.Ui().CmdFile->click();
     QKeyEvent w(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
     QApplication::sendEvent(&base, &w);
     EXPECT_FALSE(DragAndDrop({other}));
@@ -407,7 +408,7 @@ TEST_F(FileWindowTest, NothingStartsWhileACancelledBatchWindsDown) {
   Drop({Mono("long.wav", 6 * N), stereo});
   EXPECT_EQ(triedWhileWaiting, 1);
   EXPECT_EQ(window.fileDialog.answers.size(), 1u) << "no file was asked for";
-  EXPECT_EQ(base.State.SliceCount, 2) << "only the first slice of the first file";
+  EXPECT_EQ(base.State().SliceCount, 2) << "only the first slice of the first file";
   EXPECT_EQ(base.CaptureSource().files,
             std::vector<std::string>{dir.filePath("long.wav").toStdString()})
       << "the stereo file, cancelled in its question, has no slice in the average";

@@ -20,8 +20,8 @@ namespace {
 class WindowKeys : public BaseTest {
  protected:
   // A pixel inside the plot area of the axis picture that only a redraw of the axes clears.
-  void MarkAxisPicture() { base->AxisLabelSurface.SetPixel(300, 100, 0x00FF00); }
-  bool AxesRedrawn() const { return base->AxisLabelSurface.Pixel(300, 100) == 0xFFFFFF; }
+  void MarkAxisPicture() { base->Picture().AxisLabel.SetPixel(300, 100, 0x00FF00); }
+  bool AxesRedrawn() const { return base->Picture().AxisLabel.Pixel(300, 100) == 0xFFFFFF; }
 };
 
 TEST_F(WindowKeys, ArrowsStepTheSlidersAndRedrawEvenAtTheirEnds) {
@@ -32,78 +32,78 @@ TEST_F(WindowKeys, ArrowsStepTheSlidersAndRedrawEvenAtTheirEnds) {
   };
   for (const Case& c : {Case{Qt::Key_Up, 10, 10}, Case{Qt::Key_Down, 2, 2}, Case{Qt::Key_Up, 5, 6},
                         Case{Qt::Key_Down, 5, 4}}) {
-    base->Slider->SetBarCurrentValue(c.startValue);
+    base->Ui().Slider->SetBarCurrentValue(c.startValue);
     MarkAxisPicture();
     PressKey(base.get(), c.key);
-    EXPECT_EQ(base->Slider->BarCurrentValue(), c.expectedValue) << "from " << c.startValue;
-    EXPECT_FLOAT_EQ(base->State.YScale, 250.0f / (-10.0f * c.expectedValue));
+    EXPECT_EQ(base->Ui().Slider->BarCurrentValue(), c.expectedValue) << "from " << c.startValue;
+    EXPECT_FLOAT_EQ(base->State().YScale, 250.0f / (-10.0f * c.expectedValue));
     EXPECT_TRUE(AxesRedrawn()) << "from " << c.startValue;
   }
 }
 
 TEST_F(WindowKeys, LeftAndRightMoveTheXRangeByOneTickInterval) {
   PressKey(base.get(), Qt::Key_Left);
-  EXPECT_EQ(base->XSlider->BarCurrentValue(), 1) << "N = 1024 has the range 1..1";
+  EXPECT_EQ(base->Ui().XSlider->BarCurrentValue(), 1) << "N = 1024 has the range 1..1";
   PressKey(base.get(), Qt::Key_Right);
-  EXPECT_EQ(base->State.FirstBin, 0);
-  base->CmbWindowSize->setCurrentText(QStringLiteral("2048"));
+  EXPECT_EQ(base->State().FirstBin, 0);
+  base->Ui().CmbWindowSize->setCurrentText(QStringLiteral("2048"));
   PressKey(base.get(), Qt::Key_Right);
-  EXPECT_EQ(base->State.FirstBin, 92);
+  EXPECT_EQ(base->State().FirstBin, 92);
   MarkAxisPicture();
   PressKey(base.get(), Qt::Key_Left);
   PressKey(base.get(), Qt::Key_Left);
-  EXPECT_EQ(base->XSlider->BarCurrentValue(), 1);
-  EXPECT_EQ(base->State.FirstBin, 0);
+  EXPECT_EQ(base->Ui().XSlider->BarCurrentValue(), 1);
+  EXPECT_EQ(base->State().FirstBin, 0);
   EXPECT_TRUE(AxesRedrawn());
 }
 
 TEST_F(WindowKeys, TogglesTheTraceBoxesWhateverTheModifiers) {
   PressKey(base.get(), Qt::Key_A, "a");
-  EXPECT_TRUE(base->State.LongTermAvg);
+  EXPECT_TRUE(base->State().LongTermAvg);
   PressKey(base.get(), Qt::Key_A, "A", Qt::ShiftModifier);
-  EXPECT_FALSE(base->State.LongTermAvg);
+  EXPECT_FALSE(base->State().LongTermAvg);
   PressKey(base.get(), Qt::Key_F, "\x06", Qt::ControlModifier);
-  EXPECT_FALSE(base->State.FreeRun);
-  EXPECT_TRUE(base->yPos->isHidden());
+  EXPECT_FALSE(base->State().FreeRun);
+  EXPECT_TRUE(base->Ui().yPos->isHidden());
 }
 
 TEST_F(WindowKeys, EveryKeyIsSwallowedAndMovesTheFocusToThePlot) {
   // Unswallowed, End would select the last window type and Down the next one.
   for (int key : {Qt::Key_End, Qt::Key_Down, Qt::Key_Return, Qt::Key_5}) {
-    base->CmbWindowType->setFocus();
-    PressKey(base->CmbWindowType, key);
-    EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
-    EXPECT_EQ(base->focusWidget(), base->AxisLabelView) << key;
+    base->Ui().CmbWindowType->setFocus();
+    PressKey(base->Ui().CmbWindowType, key);
+    EXPECT_EQ(base->Ui().CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
+    EXPECT_EQ(base->focusWidget(), base->Ui().AxisLabelView) << key;
   }
 }
 
 TEST_F(WindowKeys, AnOpenListOfTheWindowIsNotOperatedByKeysEither) {
   for (int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Return}) {
-    base->CmbWindowType->showPopup();
+    base->Ui().CmbWindowType->showPopup();
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    PressKey(base->CmbWindowType->view(), key);
-    PressKey(base->CmbWindowType->view(), Qt::Key_Return, "\r");
-    EXPECT_EQ(base->CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
+    PressKey(base->Ui().CmbWindowType->view(), key);
+    PressKey(base->Ui().CmbWindowType->view(), Qt::Key_Return, "\r");
+    EXPECT_EQ(base->Ui().CmbWindowType->currentText(), QStringLiteral("Hanning")) << key;
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
-    EXPECT_EQ(base->focusWidget(), base->AxisLabelView) << key;
+    EXPECT_EQ(base->focusWidget(), base->Ui().AxisLabelView) << key;
   }
-  base->DevicesBox->showPopup();
-  PressKey(base->DevicesBox->view(), Qt::Key_A, "a");
-  EXPECT_TRUE(base->State.LongTermAvg) << "the key's command runs";
+  base->Ui().DevicesBox->showPopup();
+  PressKey(base->Ui().DevicesBox->view(), Qt::Key_A, "a");
+  EXPECT_TRUE(base->State().LongTermAvg) << "the key's command runs";
 }
 
 TEST_F(WindowKeys, SlashEndsTheProgramByItsCharacterOrTheUsKey) {
-  PressKey(base->ChkAvg, Qt::Key_Slash, "/");
+  PressKey(base->Ui().ChkAvg, Qt::Key_Slash, "/");
   EXPECT_EQ(endings, 1);
-  PressKey(base->ChkAvg, Qt::Key_Minus, "-", Qt::NoModifier, UsSlashKeyScanCode);
+  PressKey(base->Ui().ChkAvg, Qt::Key_Minus, "-", Qt::NoModifier, UsSlashKeyScanCode);
   EXPECT_EQ(endings, 2);
 }
 
 TEST_F(WindowKeys, ACommandWhoseControlIsDisabledDoesNothing) {
-  base->ChkAvg->setEnabled(false);
+  base->Ui().ChkAvg->setEnabled(false);
   PressKey(base.get(), Qt::Key_A, "a");
-  EXPECT_FALSE(base->State.LongTermAvg);
-  base->CmdExit->setEnabled(false);
+  EXPECT_FALSE(base->State().LongTermAvg);
+  base->Ui().CmdExit->setEnabled(false);
   PressKey(base.get(), Qt::Key_Slash, "/");
   EXPECT_EQ(endings, 0);
 }
@@ -139,7 +139,7 @@ TEST_F(WindowKeys, ExitFromInsideAFileAnalysisEndsTheProgramBetweenTwoSlices) {
     passAtEnd = host.events.passes;
   });
   host.events.script = [this](int pass) {
-    if (pass == 3) PressKey(base->ScopeView, Qt::Key_Slash, "/");
+    if (pass == 3) PressKey(base->Ui().ScopeView, Qt::Key_Slash, "/");
   };
   base->OnFilesDropped({path});
   EXPECT_EQ(endings, 1);

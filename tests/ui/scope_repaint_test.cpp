@@ -33,17 +33,17 @@ class ScopeRepaint : public BaseTest {
   // What the window shows of the plot: the flushed backing store, not a fresh rendering.
   QImage Shown() {
     QCoreApplication::processEvents();
-    const QPoint at = base->ScopeView->mapTo(base.get(), QPoint(0, 0));
+    const QPoint at = base->Ui().ScopeView->mapTo(base.get(), QPoint(0, 0));
     return base->screen()
-        ->grabWindow(base->winId(), at.x(), at.y(), base->ScopeView->width(),
-                     base->ScopeView->height())
+        ->grabWindow(base->winId(), at.x(), at.y(), base->Ui().ScopeView->width(),
+                     base->Ui().ScopeView->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   }
   // The first pixel where the screen differs from the plot surface, as "x,y"; empty if none.
   std::string ShownDifference() {
     const QImage shown = Shown();
-    const QImage& plot = std::as_const(base->ScopeSurface).Image();
+    const QImage& plot = std::as_const(base->Picture().Scope).Image();
     if (shown.size() != plot.size()) return "no picture of the plot";
     for (int y = 0; y < plot.height(); ++y) {
       for (int x = 0; x < plot.width(); ++x) {
@@ -59,41 +59,41 @@ TEST_F(ScopeRepaint, FramesRepaintedInBandsShowTheWholePlot) {
   ASSERT_EQ(ShownDifference(), "");
   std::mt19937 random(5);
   std::uniform_real_distribution<float> level(-100, 5);
-  AnalyzerState& s = base->State;
+  AnalyzerState& s = base->State();
   for (int frame = 0; frame < 12; ++frame) {
     // A few bins move each frame, far apart, so that each frame changes a band of the plot.
     for (int k = 0; k < 4; ++k) s.RealOut[(frame * 37 + k * 131) % 512] = level(random);
     s.AvgSpectrum[(frame * 53) % 512] = level(random);
-    if (frame == 6) base->ChkFree->setChecked(false);
-    if (frame == 8) base->ChkFree->setChecked(true);
+    if (frame == 6) base->Ui().ChkFree->setChecked(false);
+    if (frame == 8) base->Ui().ChkFree->setChecked(true);
     base->Plotter();
     ASSERT_EQ(ShownDifference(), "") << "frame " << frame;
   }
 }
 
 TEST_F(ScopeRepaint, AnUnchangedCountIsNotSetAgainAndANewOneKeepsTheLabelInPlace) {
-  base->State.SliceCount = 7;
-  base->ChkAvg->setChecked(true);
+  base->State().SliceCount = 7;
+  base->Ui().ChkAvg->setChecked(true);
   QCoreApplication::processEvents();
-  const QRect place = base->LblAvgnum->geometry();
-  EventCounter paints(base->LblAvgnum, QEvent::Paint);
-  EventCounter layouts(base->ScopeView, QEvent::LayoutRequest);
+  const QRect place = base->Ui().LblAvgnum->geometry();
+  EventCounter paints(base->Ui().LblAvgnum, QEvent::Paint);
+  EventCounter layouts(base->Ui().ScopeView, QEvent::LayoutRequest);
   base->Plotter();
   QCoreApplication::processEvents();
   EXPECT_EQ(paints.count, 0) << "same frame, same count: nothing to repaint";
-  base->State.SliceCount = 123456;
+  base->State().SliceCount = 123456;
   base->Plotter();
   QCoreApplication::processEvents();
-  EXPECT_EQ(base->LblAvgnum->text(), QStringLiteral("123456"));
+  EXPECT_EQ(base->Ui().LblAvgnum->text(), QStringLiteral("123456"));
   EXPECT_EQ(paints.count, 1);
   EXPECT_EQ(layouts.count, 0);
-  EXPECT_EQ(base->LblAvgnum->geometry(), place);
+  EXPECT_EQ(base->Ui().LblAvgnum->geometry(), place);
 }
 
 // The fixed label over white shows what a label just as wide as its text (at least 3 pixels)
 // shows, and white beyond it.
 TEST_F(ScopeRepaint, TheFixedCountLabelShowsAsOneThatGrowsWithItsText) {
-  QLabel* label = base->LblAvgnum;
+  QLabel* label = base->Ui().LblAvgnum;
   const auto overWhite = [](QWidget* widget) {
     QImage image(widget->size(), QImage::Format_RGB32);
     image.fill(Qt::white);

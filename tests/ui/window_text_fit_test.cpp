@@ -34,15 +34,15 @@ class WindowTextFit : public BaseTest, public ::testing::WithParamInterface<doub
 };
 
 TEST_P(WindowTextFit, SliceRateUpTo999999SlicesPerSecond) {
-  ExpectFace(base->Sps->font(), SliceRateFace.family, "Sps");
-  const QFontMetrics metrics(base->Sps->font());
-  const QRect box = base->Sps->contentsRect();
+  ExpectFace(base->Ui().Sps->font(), SliceRateFace.family, "Sps");
+  const QFontMetrics metrics(base->Ui().Sps->font());
+  const QRect box = base->Ui().Sps->contentsRect();
   EXPECT_LE(Widest(metrics, {"999999.9 slices/s", "999999,9 slices/s"}), box.width());
   EXPECT_LE(metrics.height(), box.height());
 }
 
 TEST_P(WindowTextFit, TraceCheckBoxCaptionsFitAndNothingCoversTheBoxes) {
-  for (QCheckBox* box : {base->ChkAvg, base->ChkFree}) {
+  for (QCheckBox* box : {base->Ui().ChkAvg, base->Ui().ChkFree}) {
     const std::string name = box->text().toStdString();
     QStyleOptionButton option;
     option.initFrom(box);
@@ -55,7 +55,8 @@ TEST_P(WindowTextFit, TraceCheckBoxCaptionsFitAndNothingCoversTheBoxes) {
 }
 
 TEST_P(WindowTextFit, EveryEntryShowsWholeInTheClosedLists) {
-  for (QComboBox* list : {base->CmbWindowType, base->CmbWindowSize, base->CmbSampleRate}) {
+  for (QComboBox* list :
+       {base->Ui().CmbWindowType, base->Ui().CmbWindowSize, base->Ui().CmbSampleRate}) {
     ExpectFace(list->font(), ListFace.family, "lists");
     QStyleOptionComboBox option;
     option.initFrom(list);
@@ -69,11 +70,11 @@ TEST_P(WindowTextFit, EveryEntryShowsWholeInTheClosedLists) {
 }
 
 TEST_P(WindowTextFit, MarkerTextEndsInsideThePlot) {
-  base->ChkAvg->setChecked(true);
+  base->Ui().ChkAvg->setChecked(true);
   // The last column with a bin: at 144 dpi the plot is wider than the 512 bins of N = 1024.
-  const int lastColumn = std::min<int>(base->State.ScopeWidth, base->State.WindowSize / 2) - 1;
+  const int lastColumn = std::min<int>(base->State().ScopeWidth, base->State().WindowSize / 2) - 1;
   base->OnScopeMousePressed(Qt::LeftButton, Qt::NoModifier, lastColumn, 100);
-  const Surface& scope = base->ScopeSurface;
+  const Surface& scope = base->Picture().Scope;
   ExpectFace(scope.Font(), MarkerFace.family, "marker");
   const QFontMetrics metrics(scope.Font(), &scope.Image());
   // Every frequency a column can show at 44100 Hz, and every level of one decimal down to the
@@ -83,7 +84,7 @@ TEST_P(WindowTextFit, MarkerTextEndsInsideThePlot) {
     lines << "X Pos: " + Surface::NumberItem(static_cast<double>(hz)) + " Hz";
   for (int tenths = -1000; tenths <= 300; ++tenths)
     lines << "Y Pos: " + OneDecimalText(tenths / 10.0) + " dB";
-  const int left = base->LblAvgnam->x();
+  const int left = base->Ui().LblAvgnam->x();
   EXPECT_LE(left + Widest(metrics, lines), scope.Width());
   // Three lines from the first one's top, which is what the press left as the text position
   // after them.
@@ -104,8 +105,8 @@ std::pair<int, int> InkColumns(const Surface& surface, uint32_t bgr, int top, in
 }
 
 TEST_P(WindowTextFit, ComparisonMarkerLinesStayWholeInsideThePlot) {
-  base->ChkAvg->setChecked(true);
-  AnalyzerState& state = base->State;
+  base->Ui().ChkAvg->setChecked(true);
+  AnalyzerState& state = base->State();
   // The widest texts: -100.0 dB peak and difference; the reference at 0 dB lies on the top
   // row and the peak and average at the bottom, away from the text.
   state.Peaks.SwitchOn(state.WindowSize / 2, 0);
@@ -116,12 +117,12 @@ TEST_P(WindowTextFit, ComparisonMarkerLinesStayWholeInsideThePlot) {
   state.Reference = reference;
   const int lastColumn = std::min<int>(state.ScopeWidth, state.WindowSize / 2) - 1;
   base->OnScopeMousePressed(Qt::LeftButton, Qt::NoModifier, lastColumn, 100);
-  const Surface& scope = base->ScopeSurface;
+  const Surface& scope = base->Picture().Scope;
   const std::vector<MarkerLine> lines = ComparisonMarkerLines(state, lastColumn);
   ASSERT_EQ(lines.size(), 3u);
   const int height = scope.TextLineHeight();
   // X Pos and the two Y Pos lines come first.
-  int top = base->LblAvgnam->y() + 12 + 3 * height;
+  int top = base->Ui().LblAvgnam->y() + 12 + 3 * height;
   for (const MarkerLine& line : lines) {
     // The same text alone on a wide surface gives the extent of its ink.
     Surface alone(800, height);
@@ -135,14 +136,14 @@ TEST_P(WindowTextFit, ComparisonMarkerLinesStayWholeInsideThePlot) {
     ASSERT_GE(first, 0) << text;
     EXPECT_EQ(last - first, inkLast - inkFirst) << text << ": cut at the edge";
     EXPECT_LT(last, scope.Width()) << text;
-    EXPECT_LE(first - inkFirst, base->LblAvgnam->x()) << text << ": starts no further right";
+    EXPECT_LE(first - inkFirst, base->Ui().LblAvgnam->x()) << text << ": starts no further right";
     top += height;
   }
   EXPECT_LE(scope.TextY(), scope.Height());
 }
 
 TEST_P(WindowTextFit, FrequencyLabelsEndBeforeTheNextStarts) {
-  const Surface& strip = base->XAxisBuff;
+  const Surface& strip = base->Picture().XAxisBuff;
   ExpectFace(strip.Font(), AxisLabelFace.family, "frequency axis");
   const QFontMetrics metrics(strip.Font(), &strip.Image());
   for (int n : {1024, 2048, 4096, 8192, 16384}) {
@@ -159,15 +160,15 @@ TEST_P(WindowTextFit, FrequencyLabelsEndBeforeTheNextStarts) {
 }
 
 TEST_P(WindowTextFit, DecibelLabelsEndBeforeTheAxisAndItsTicks) {
-  const Surface& axes = base->AxisLabelSurface;
+  const Surface& axes = base->Picture().AxisLabel;
   ExpectFace(axes.Font(), AxisLabelFace.family, "dB axis");
   const QFontMetrics metrics(axes.Font(), &axes.Image());
-  const int axisX = DecibelAxisColumn(axes.Width(), base->ScopeSurface.Width());
-  const AxisText zero = ZeroDecibelLabel(base->Plot.PlotTop);
+  const int axisX = DecibelAxisColumn(axes.Width(), base->Picture().Scope.Width());
+  const AxisText zero = ZeroDecibelLabel(base->Picture().Plot.PlotTop);
   EXPECT_LE(zero.x + metrics.horizontalAdvance(zero.text), axisX) << "the line crosses 0dB";
   for (int v = 2; v <= 10; ++v) {
     int below = zero.y + metrics.height();
-    for (const DecibelLevel& level : DecibelLevels(base->State.ScopeHeight, v)) {
+    for (const DecibelLevel& level : DecibelLevels(base->State().ScopeHeight, v)) {
       const AxisText& label = level.label;
       EXPECT_LE(label.x + metrics.horizontalAdvance(label.text), axisX - 2)
           << label.text.toStdString() << " runs into its tick";
@@ -178,18 +179,19 @@ TEST_P(WindowTextFit, DecibelLabelsEndBeforeTheAxisAndItsTicks) {
 }
 
 TEST_P(WindowTextFit, PositionValuesShowWholeInTheirTooltips) {
-  base->State.AvgSpectrum.assign(1024, -45.1234567890123);
-  base->State.RealOut.assign(1024, -45.12346f);
+  base->State().AvgSpectrum.assign(1024, -45.1234567890123);
+  base->State().RealOut.assign(1024, -45.12346f);
   base->OnScopeMouseMoved(Qt::NoButton, Qt::ShiftModifier, 500, 100);
-  for (QLabel* label : {base->xPos, base->AyPos, base->yPos}) {
+  for (QLabel* label : {base->Ui().xPos, base->Ui().AyPos, base->Ui().yPos}) {
     EXPECT_EQ(label->toolTip(), label->text() + "\n" + PositionHint);
   }
-  EXPECT_EQ(base->AyPos->text(), "-45.1234567890123");
-  EXPECT_GT(base->AyPos->fontMetrics().horizontalAdvance(base->AyPos->text()), base->AyPos->width())
+  EXPECT_EQ(base->Ui().AyPos->text(), "-45.1234567890123");
+  EXPECT_GT(base->Ui().AyPos->fontMetrics().horizontalAdvance(base->Ui().AyPos->text()),
+            base->Ui().AyPos->width())
       << "the text the tooltip is for";
-  base->State.AvgSpectrum.assign(1024, -7.5);
+  base->State().AvgSpectrum.assign(1024, -7.5);
   base->OnScopeMouseMoved(Qt::NoButton, Qt::ShiftModifier, 500, 100);
-  EXPECT_EQ(base->AyPos->toolTip(), QString("-7.5\n") + PositionHint) << "follows the text";
+  EXPECT_EQ(base->Ui().AyPos->toolTip(), QString("-7.5\n") + PositionHint) << "follows the text";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowTextFit, ::testing::Values(96.0, 144.0),

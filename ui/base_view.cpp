@@ -1,0 +1,94 @@
+// The main window's view: the frame, the rebuild, and the handlers of the view's controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "analysis_limits.h"
+#include "base.h"
+#include "reconfigure.h"
+#include "slider_widget.h"
+#include "surface_view.h"
+#include "view_range.h"
+#include "window_functions.h"
+
+void Base::Plotter() {
+  const ScopeChange changed = m_picture.DrawFrame(m_state);
+  ShowSliceCount();
+  ui.ScopeView->update(changed.x, changed.y, changed.width, changed.height);
+}
+
+void Base::ShowSliceCount() {
+  if (!m_state.LongTermAvg) return;
+  const QString& count = m_picture.ShownCount();
+  if (ui.LblAvgnum->text() != count) ui.LblAvgnum->setText(count);
+}
+
+void Base::Reconfigure() {
+  {
+    // The picture draws the rebuilt view itself, once the surfaces have their new size.
+    const QSignalBlocker quiet(ui.XSlider);
+    ui.XSlider->SetBarCurrentValue(StartUpDefault::XRange);
+  }
+  ui.XSlider->SetBarCVMax(XRangeMaximum(m_state.WindowSize, m_state.ScopeWidth));
+  ui.XSlider->SetBarBigChange(XRangeBigStep(m_state.WindowSize, m_state.SampleRate));
+  m_picture.Reconfigure(m_state, ui.CmbWindowType->currentText().toStdString(),
+                        ui.Slider->BarCurrentValue());
+  ShowSliceCount();
+  ui.AxisLabelView->update();
+  ui.ScopeView->update();
+}
+
+void Base::ApplyFreeRun() {
+  m_state.FreeRun = ui.ChkFree->isChecked();
+  ui.yPos->setVisible(m_state.FreeRun);
+}
+
+void Base::ApplyLongTermAvg() {
+  m_state.LongTermAvg = ui.ChkAvg->isChecked();
+  for (QWidget* widget : {static_cast<QWidget*>(ui.LblAvgnum), static_cast<QWidget*>(ui.LblAvgnam),
+                          static_cast<QWidget*>(ui.AyPos)})
+    widget->setVisible(m_state.LongTermAvg);
+}
+
+void Base::OnChkFreeClick() {
+  ApplyFreeRun();
+  Plotter();
+  setFocus();
+}
+
+void Base::OnChkAvgClick() {
+  ApplyLongTermAvg();
+  Plotter();
+  setFocus();
+}
+
+void Base::OnXSliderClick() {
+  UpdateXRange(m_state, m_picture.Plot, ui.XSlider->BarCurrentValue(),
+               ui.Slider->BarCurrentValue());
+  ui.AxisLabelView->update();
+  Plotter();
+}
+
+void Base::OnSliderClick() {
+  UpdateVerticalScale(m_state, m_picture.Plot, ui.Slider->BarCurrentValue());
+  ui.AxisLabelView->update();
+  Plotter();
+}
+
+void Base::OnCmbWindowTypeClick() {
+  ComputeWindow(m_state, ui.CmbWindowType->currentText().toStdString(), m_state.WindowSize);
+  setFocus();
+}
+
+void Base::OnCmbWindowSizeClick() {
+  m_state.WindowSize = ui.CmbWindowSize->currentText().toInt();
+  Reconfigure();
+  setFocus();
+}
+
+void Base::OnCmbSampleRateClick() {
+  m_state.SampleRate = ui.CmbSampleRate->currentText().toInt();
+  Reconfigure();
+  setFocus();
+}
