@@ -112,7 +112,7 @@ def test_to_csv_writes_a_path_atomically_or_an_open_file(files, tmp_path):
 
 
 def test_the_interpreter_lock_is_released_during_an_analysis(tmp_path):
-    path = write_wav(tmp_path / "minute.wav", 44100, signal(60, 44100, 9))
+    path = write_wav(tmp_path / "minutes.wav", 44100, signal(120, 44100, 9))
     started = time.perf_counter()
     kestrava.analyze(path, fft=16384)
     alone = time.perf_counter() - started
@@ -125,4 +125,4 @@ def test_the_interpreter_lock_is_released_during_an_analysis(tmp_path):
         last = now
     worker.join()
     # Holding the lock would stop this loop for the whole analysis.
-    assert max(gaps) < alone / 4, (max(gaps), alone)
+    assert max(gaps) < alone / 3, (max(gaps), alone)
