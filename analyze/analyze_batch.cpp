@@ -48,6 +48,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   StartUpState(state, settings.fftSize, settings.windowType);
   // Always held without a window: peak_db is in every CSV, and the picture shows it.
   state.Peaks.SwitchOn(state.WindowSize / 2, std::time(nullptr));
+  state.AveragedSliceObserver = settings.averagedSliceObserver;
   if (plot) plot->Reconfigure(state, settings.windowType);
   ConsoleBatchListener listener(state, settings.windowType, settings.channel, reportLine, plot);
   FileAnalysis analysis(state, listener,

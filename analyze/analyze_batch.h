@@ -19,6 +19,8 @@ struct AnalyzeSettings {
   int fftSize = StartUpDefault::WindowSize;
   std::string windowType = "Hanning";
   int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
+  // Sees the levels of every slice in the average (AnalyzerState::AveragedSliceObserver).
+  std::function<void(std::span<const float> levelsDb)> averagedSliceObserver = {};
 };
 
 struct BatchOutcome {

@@ -19,6 +19,10 @@ void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
   float* levels = state.RealOut.data();
   ScaledLevelsDbFromPairs(RealHalfSpectrum(n, state.Windowed.data()), n / 2, state.AmpScale,
                           levels);
-  if (updateAverage) FoldIntoAverage(levels, n / 2, state.SliceCount, state.AvgSpectrum.data());
+  if (updateAverage) {
+    FoldIntoAverage(levels, n / 2, state.SliceCount, state.AvgSpectrum.data());
+    if (state.AveragedSliceObserver)
+      state.AveragedSliceObserver({levels, static_cast<size_t>(n / 2)});
+  }
   if (state.Peaks.IsOn()) state.Peaks.Hold({levels, static_cast<size_t>(n / 2)});
 }

@@ -2,7 +2,9 @@
 // The one record of analysis and display state, owned by the main window.
 // Colours are 0x00BBGGRR (red in the low byte). N below is WindowSize.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,9 @@ struct AnalyzerState {
   // a stored spectrum of the same FFT size and rate.
   PeakHold Peaks;
   std::optional<ReferenceCurve> Reference;
+  // Receives the levels of every slice folded into the average, for sums kept beside it (the
+  // Python module's mergeable partial results); empty in the window and the analyzer.
+  std::function<void(std::span<const float> levelsDb)> AveragedSliceObserver;
 };
 
 // The empty level that fresh buffers hold, below the -96.3296 dB floor.

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <numbers>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "decibel_levels.h"
 #include "fft_lib.h"
@@ -163,6 +165,23 @@ TEST(AnalyzeSlice, LevelsWithinOneUlpOfTheExactDoubleComputation) {
       }
     }
   }
+}
+
+// The observer sees exactly the levels folded into the average, and nothing of a slice shown
+// without averaging (the live free-run bars with the average off).
+TEST(AnalyzeSlice, AveragedSliceObserverSeesTheLevelsOfEveryAveragedSliceOnly) {
+  auto s = StateFor(1024, "Hanning", FileAmpScale(1024));
+  std::vector<std::vector<float>> seen;
+  s.AveragedSliceObserver = [&seen](std::span<const float> levels) {
+    seen.emplace_back(levels.begin(), levels.end());
+  };
+  FillCosine(s, 12, 5000);
+  AnalyzeSlice(s, false);
+  EXPECT_TRUE(seen.empty());
+  AnalyzeSlice(s, true);
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen[0].size(), 512u);
+  for (int i = 0; i < 512; ++i) ASSERT_EQ(seen[0][i], s.RealOut[i]) << "bin " << i;
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+"""Long-term average spectra of corpora on a Dask cluster.
+
+The files are analysed on the cluster's workers, a chunk of files per task, each file into a
+:class:`kestrava.Partial`; the partials are added up in a tree of tasks, in the files' order,
+and give one :class:`kestrava.Spectrum` per sample rate. Every worker needs the kestrava
+package and the files at the same paths (shared storage). A worker that dies mid-run is
+replaced by Dask, which runs its tasks again elsewhere; the result does not change.
+"""
+from __future__ import annotations
+
+import os
+from typing import Any, Iterable, Optional
+
+import kestrava
+
+__all__ = ["corpus_average"]
+
+# Files per task when the caller does not choose: enough tasks to balance the workers, few
+# enough that the scheduler's cost per task stays small beside the analysis.
+_TASKS_PER_THREAD = 4
+_MAX_CHUNK = 64
+
+
+class _CorpusPart:
+    """The partials of consecutive files, one per sample rate, and the files refused."""
+
+    def __init__(self, by_rate: dict[int, kestrava.Partial], refused: list, messages: list):
+        self.by_rate = by_rate
+        self.refused = refused
+        self.messages = messages
+
+    def __add__(self, later: "_CorpusPart") -> "_CorpusPart":
+        by_rate = dict(self.by_rate)
+        for rate, part in later.by_rate.items():
+            by_rate[rate] = by_rate[rate] + part if rate in by_rate else part
+        return _CorpusPart(by_rate, self.refused + later.refused, self.messages + later.messages)
+
+
+def _analyse_chunk(chunk: list[tuple[str, Optional[str]]], fft: int, window: str,
+                   channel: Optional[int]) -> _CorpusPart:
+    total = _CorpusPart({}, [], [])
+    for path, csv in chunk:
+        if csv is not None:
+            os.makedirs(os.path.dirname(csv) or ".", exist_ok=True)
+        part = kestrava.partial(path, fft, window, channel, csv)
+        rates = {} if part.empty else {part.sample_rate: part}
+        total = total + _CorpusPart(rates, part.refused, part.messages)
+    return total
+
+
+def _add(earlier: _CorpusPart, later: _CorpusPart) -> _CorpusPart:
+    return earlier + later
+
+
+def _chunk_size(client: Any, files: int) -> int:
+    threads = max(1, sum(client.nthreads().values()))
+    return max(1, min(_MAX_CHUNK, -(-files // (threads * _TASKS_PER_THREAD))))
+
+
+def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1024,
+                   window: str = "Hanning", channel: Optional[int] = None,
+                   per_file_csv: Optional[os.PathLike | str] = None,
+                   chunk_size: Optional[int] = None) -> dict[int, kestrava.Spectrum]:
+    """The long-term average spectrum of every file of a corpus, per sample rate, computed on
+    the Dask cluster of ``client`` (a ``distributed.Client``).
+
+    Returns {sample_rate: Spectrum}: the files of each rate averaged together as one batch of
+    just those files, in the order given, would average them (within 1e-9 dB: see
+    :meth:`kestrava.Partial.spectrum`; the slice counts, newest slices and peak traces are the
+    same). Unlike one batch, a file at another rate does not restart the average, since a
+    restart depends on the order files meet one machine, which has no meaning across a
+    cluster: each rate gets its own spectrum.
+
+    A refused file (wrong format, unreadable, a stereo file without ``channel``) never stops
+    the run: every Spectrum's ``refused`` names all the corpus's refused files with their
+    messages. :class:`kestrava.FileError` when no file at all reached an average; ValueError
+    for settings not in the lists.
+
+    ``per_file_csv``: a folder where each analysed file's own CSV is written as
+    ``kestrava-analyze --jobs K --csv FOLDER`` writes it (stem.csv, stem_2.csv for a repeated
+    stem). ``chunk_size``: files per task (default: about four tasks per worker thread, at most
+    64 files each).
+    """
+    paths = [os.fspath(p) for p in paths]
+    if not paths:
+        raise ValueError("no files to analyse")
+    listed = kestrava._core.check_settings(fft, window, kestrava._channel_number(channel))
+    if per_file_csv is not None:
+        folder = os.path.join(os.fspath(per_file_csv), "")
+        csvs: list[Optional[str]] = kestrava._core.per_file_csv_paths(folder, paths)
+    else:
+        csvs = [None] * len(paths)
+    size = chunk_size or _chunk_size(client, len(paths))
+    pairs = list(zip(paths, csvs))
+    chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
+    level = client.map(_analyse_chunk, chunks, fft=fft, window=listed, channel=channel)
+    while len(level) > 1:
+        added = [client.submit(_add, level[i], level[i + 1]) for i in range(0, len(level) - 1, 2)]
+        level = added + level[len(level) - len(level) % 2:]
+    corpus: _CorpusPart = level[0].result()
+    if not corpus.by_rate:
+        if corpus.refused:
+            raise kestrava.FileError(*corpus.refused[0])
+        raise kestrava.FileError(paths[-1], "gave no slice to the average")
+    spectra = {}
+    for rate in sorted(corpus.by_rate):
+        spectrum = corpus.by_rate[rate].spectrum()
+        spectrum.refused = list(corpus.refused)
+        spectra[rate] = spectrum
+    return spectra

@@ -1,0 +1,55 @@
+#include "python_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "analysis_limits.h"
+#include "window_functions.h"
+
+namespace {
+
+std::string Lowered(std::string text) {
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+template <typename List>
+std::string Joined(const List& list) {
+  std::string text;
+  for (const auto& item : list) {
+    if (!text.empty()) text += ", ";
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>)
+      text += item;
+    else
+      text += std::to_string(item);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ListedWindowOrThrow(const std::string& window) {
+  for (const auto& listed : WindowTypeNames())
+    if (Lowered(listed) == Lowered(window)) return listed;
+  throw std::invalid_argument("invalid window '" + window + "': must be one of " +
+                              Joined(WindowTypeNames()));
+}
+
+int CheckedSampleRate(int sampleRate) {
+  if (!IsSampleRate(sampleRate))
+    throw std::invalid_argument("invalid sample rate " + std::to_string(sampleRate) +
+                                ": must be one of " + Joined(SampleRates));
+  return sampleRate;
+}
+
+AnalyzeSettings CheckedSettings(int fft, const std::string& window, int channel) {
+  if (!IsFftSize(fft))
+    throw std::invalid_argument("invalid FFT size '" + std::to_string(fft) +
+                                "': must be one of " + Joined(FftSizes));
+  if (channel < 0 || channel > 2)
+    throw std::invalid_argument("invalid channel " + std::to_string(channel) +
+                                ": must be None, 1 (left) or 2 (right)");
+  return {.fftSize = fft, .windowType = ListedWindowOrThrow(window), .channel = channel};
+}

@@ -1,0 +1,75 @@
+#include "spectrum_record.h"
+
+#include <stdexcept>
+
+#include "analyze_options.h"
+#include "version.h"
+
+namespace {
+
+// A skipped file's line is "name: message"; each line is taken once, in batch order, so that
+// a file given twice gets each of its own lines.
+std::vector<std::pair<std::string, std::string>> RefusedWithMessages(
+    const std::vector<std::string>& skipped, const std::vector<std::string>& lines) {
+  std::vector<bool> taken(lines.size(), false);
+  std::vector<std::pair<std::string, std::string>> refused;
+  for (const auto& path : skipped) {
+    const std::string prefix = InputDisplayName(path) + ": ";
+    std::string message;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!taken[i] && lines[i].starts_with(prefix)) {
+        taken[i] = true;
+        message = lines[i].substr(prefix.size());
+        break;
+      }
+    }
+    refused.emplace_back(path, message);
+  }
+  return refused;
+}
+
+}  // namespace
+
+SpectrumRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+                             std::vector<std::string> lines) {
+  const AnalyzerState& state = outcome.state;
+  const size_t bins = static_cast<size_t>(state.WindowSize / 2);
+  SpectrumRecord record;
+  record.sampleRate = state.SampleRate;
+  record.fftSize = state.WindowSize;
+  record.window = settings.windowType;
+  record.scale = outcome.source.scale;
+  record.freeRunDb.assign(state.RealOut.begin(), state.RealOut.begin() + bins);
+  record.averageDb.assign(state.AvgSpectrum.begin(), state.AvgSpectrum.begin() + bins);
+  record.peakDb = state.Peaks.LevelsDb();
+  record.slicesAveraged = SlicesAveraged(state);
+  record.sources = outcome.source.files;
+  record.incomplete = outcome.incomplete;
+  record.refused = RefusedWithMessages(outcome.skipped, lines);
+  record.messages = std::move(lines);
+  return record;
+}
+
+std::string RecordCsv(const SpectrumRecord& record, std::time_t when) {
+  const size_t bins = static_cast<size_t>(record.fftSize / 2);
+  if (record.freeRunDb.size() != bins || record.averageDb.size() != bins ||
+      record.peakDb.size() != bins)
+    throw std::invalid_argument("the levels need fft_size / 2 = " + std::to_string(bins) +
+                                " bins each");
+  SpectrumCsvInfo info;
+  info.program = ProgramNameAndVersion;
+  info.dateTime = CsvTimestamp(when);
+  info.sampleRateHz = record.sampleRate;
+  info.windowSize = record.fftSize;
+  info.windowType = record.window;
+  info.source = {.device = {}, .files = record.sources, .scale = record.scale};
+  info.incompleteFiles = record.incomplete;
+  info.slicesAveraged = record.slicesAveraged;
+  info.comparisons = ComparisonColumns::Peak;
+  // The batch's own wording (BatchCsv): every averaged slice is held.
+  info.peakHold = "the batch's slices since the average began, " +
+                  std::to_string(record.slicesAveraged) + " slices held";
+  return SpectrumCsvHeader(info) +
+         SpectrumCsvRows(record.sampleRate, record.fftSize, record.freeRunDb, record.averageDb,
+                         {ComparisonColumns::Peak, record.peakDb, {}});
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the Python module hands over of an analysis: the levels, the counts and where they came
+// from, independent of the analyzer state that made them, so that a spectrum summed from
+// partial results writes its CSV exactly as a batch's own.
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis_csv.h"
+#include "analyze_batch.h"
+
+struct SpectrumRecord {
+  int sampleRate = 0;
+  int fftSize = 0;
+  std::string window;
+  AmplitudeScale scale = AmplitudeScale::File;
+  std::vector<float> freeRunDb;   // the newest slice, bins 0 .. N/2 - 1
+  std::vector<double> averageDb;  // the long-term average
+  std::vector<float> peakDb;      // the highest level of each bin over the averaged slices
+  int slicesAveraged = 0;
+  std::vector<std::string> sources;     // the files in the average, in batch order
+  std::vector<std::string> incomplete;  // of those, the ones cut short by a read fault
+  // The files that gave nothing to the average, with the message kestrava-analyze prints for
+  // each (without the "path: " it begins with).
+  std::vector<std::pair<std::string, std::string>> refused;
+  std::vector<std::string> messages;  // every line kestrava-analyze prints on standard error
+};
+
+// The record of a batch's outcome; lines are the batch's report lines in order.
+SpectrumRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+                             std::vector<std::string> lines);
+
+// The CSV kestrava-analyze writes for the same batch (without --reference), dated when.
+std::string RecordCsv(const SpectrumRecord& record, std::time_t when);

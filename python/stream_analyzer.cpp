@@ -1,0 +1,68 @@
+#include "stream_analyzer.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include "analyze_console_host.h"
+#include "analyze_slice.h"
+#include "window_functions.h"
+
+StreamAnalyzer::StreamAnalyzer(int fftSize, const std::string& window, AmplitudeScale scale,
+                               int sampleRate)
+    : m_window(window), m_scale(scale) {
+  StartUpState(m_state, fftSize, window);
+  m_state.SampleRate = sampleRate;
+  m_state.AmpScale = scale == AmplitudeScale::File ? FileAmpScale(fftSize) : LiveAmpScale(fftSize);
+  // The empty level the average starts from counts as one slice, as in a batch.
+  m_state.SliceCount = 1;
+  m_state.Peaks.SwitchOn(fftSize / 2, std::time(nullptr));
+}
+
+void StreamAnalyzer::Feed(std::span<const int16_t> samples) {
+  if (m_finished) throw std::logic_error("finish() was called: no samples can follow it");
+  const int n = m_state.WindowSize;
+  while (!samples.empty()) {
+    const size_t take = std::min(samples.size(), static_cast<size_t>(n - m_pending));
+    std::copy_n(samples.begin(), take, m_state.Samples.begin() + m_pending);
+    m_pending += static_cast<int>(take);
+    samples = samples.subspan(take);
+    if (m_pending < n) break;
+    AnalyzeSlice(m_state, true);
+    ++m_state.SliceCount;
+    m_pending = 0;
+  }
+}
+
+void StreamAnalyzer::Finish() {
+  if (m_finished) return;
+  m_finished = true;
+  if (m_pending >= 1) AnalyseLastSlice();
+  m_pending = 0;
+}
+
+void StreamAnalyzer::AnalyseLastSlice() {
+  // As FileAnalysis::AnalyseLastSlice: the window at the slice's own length, then back to N.
+  const int n = m_state.WindowSize;
+  ComputeWindow(m_state, m_window, m_pending);
+  for (int j = 0; j < m_pending; ++j)
+    m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
+  std::fill(m_state.Windowed.begin() + m_pending, m_state.Windowed.end(), 0.0f);
+  ComputeWindow(m_state, m_window, n);
+  TransformWindowedSlice(m_state, true);
+  ++m_state.SliceCount;
+}
+
+SpectrumRecord StreamAnalyzer::Record() const {
+  const size_t bins = static_cast<size_t>(m_state.WindowSize / 2);
+  SpectrumRecord record;
+  record.sampleRate = m_state.SampleRate;
+  record.fftSize = m_state.WindowSize;
+  record.window = m_window;
+  record.scale = m_scale;
+  record.freeRunDb.assign(m_state.RealOut.begin(), m_state.RealOut.begin() + bins);
+  record.averageDb.assign(m_state.AvgSpectrum.begin(), m_state.AvgSpectrum.begin() + bins);
+  record.peakDb = m_state.Peaks.LevelsDb();
+  record.slicesAveraged = SlicesAveraged();
+  return record;
+}

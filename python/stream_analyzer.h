@@ -1,0 +1,37 @@
+#pragma once
+// Samples that arrive in pieces of any length, analysed as the file analysis analyses a file:
+// a slice of N as soon as N samples have come, and at the end the shorter last slice under a
+// window of its own length, zero-padded to N. Same levels, average and peak-hold trace, to the
+// bit. Not thread-safe: the module serialises the calls.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "analysis_csv.h"
+#include "analyzer_state.h"
+#include "spectrum_record.h"
+
+class StreamAnalyzer {
+ public:
+  // fftSize and window as CheckedSettings accepts them; sampleRate only names the bins.
+  StreamAnalyzer(int fftSize, const std::string& window, AmplitudeScale scale, int sampleRate);
+
+  void Feed(std::span<const int16_t> samples);
+  // Analyses the samples short of a full slice, if any, as the last slice; no Feed after it.
+  void Finish();
+  bool Finished() const { return m_finished; }
+  int SlicesAveraged() const { return m_state.SliceCount - 1; }
+  int PendingSamples() const { return m_pending; }
+
+  // The state now: the newest slice, the average and the peak-hold trace.
+  SpectrumRecord Record() const;
+
+ private:
+  void AnalyseLastSlice();
+
+  AnalyzerState m_state;
+  std::string m_window;
+  AmplitudeScale m_scale;
+  int m_pending = 0;  // samples of the next slice already in m_state.Samples
+  bool m_finished = false;
+};
