@@ -27,6 +27,7 @@
 #include "key_commands.h"
 #include "main_window_layout.h"
 #include "reconfigure.h"
+#include "slice_count_label.h"
 #include "slider_widget.h"
 #include "surface_view.h"
 #include "trace_colours.h"
@@ -144,7 +145,7 @@ void Base::BuildPlot() {
   ScopeView->SetAcceptsFileDrops([this] { return AcceptsFileDrop(); });
   LblAvgnam = new QLabel(QStringLiteral("Slices:"), ScopeView);
   LblAvgnam->setGeometry(QRect(layout.slicesCaptionAt, QSize(Px(435), Px(165))));
-  LblAvgnum = new QLabel(ScopeView);
+  LblAvgnum = new SliceCountLabel(ScopeView);
   // Fixed out to the plot's right edge, which clips it anyway: a new count is then neither
   // measured nor laid out, and the transparent, left-aligned label shows as one that grows
   // with its text.
