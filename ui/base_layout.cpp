@@ -14,6 +14,7 @@
 #include "gauge_widget.h"
 #include "main_window_layout.h"
 #include "plot_picture.h"
+#include "slice_count_label.h"
 #include "slider_widget.h"
 #include "surface_view.h"
 
@@ -102,7 +103,7 @@ void Builder::Plot(PlotPicture& picture) {
   // The live readout follows the pointer with no button held.
   m_ui.ScopeView->setMouseTracking(true);
   m_ui.LblAvgnam = Place(new QLabel(QStringLiteral("Slices:"), m_ui.ScopeView), "LblAvgnam");
-  m_ui.LblAvgnum = Place(new QLabel(m_ui.ScopeView), "LblAvgnum");
+  m_ui.LblAvgnum = Place(new SliceCountLabel(m_ui.ScopeView), "LblAvgnum");
   // Fixed out to the plot's right edge, which clips it anyway: a new count is then neither
   // measured nor laid out, and the transparent, left-aligned label shows as one that grows
   // with its text.

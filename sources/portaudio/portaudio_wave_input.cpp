@@ -26,6 +26,13 @@ PaStreamParameters MonoInt16(int index) {
   return parameters;
 }
 
+// Two callbacks' worth: the host then hands the samples over one callback at a time (with
+// ALSA, a period of FramesPerCallback, the fragment a sound server sends), so that a live run
+// wakes the process about once per smallest slice rather than as often as the device could.
+double CaptureLatencySeconds(int sampleRate) {
+  return 2.0 * static_cast<double>(FramesPerCallback) / sampleRate;
+}
+
 }  // namespace
 
 struct PortAudioWaveInput::Stream {
@@ -165,7 +172,8 @@ int32_t PortAudioWaveInput::Open(int device, int sampleRate, std::function<void(
   auto stream = std::make_shared<Stream>();
   stream->bufferDone = std::move(bufferDone);
   const auto open = [stream, index, sampleRate] {
-    const PaStreamParameters parameters = MonoInt16(index);
+    PaStreamParameters parameters = MonoInt16(index);
+    parameters.suggestedLatency = CaptureLatencySeconds(sampleRate);
     if (Pa_OpenStream(&stream->handle, &parameters, nullptr, sampleRate, FramesPerCallback,
                       paClipOff, OnInput, stream.get()) != paNoError) {
       stream->handle = nullptr;
