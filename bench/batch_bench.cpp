@@ -26,6 +26,7 @@
 #include "analyze_jobs.h"
 #include "analyze_program.h"
 #include "analyze_slice.h"
+#include "reconfigure.h"
 #include "bench_report.h"
 #include "decibel_levels.h"
 #include "window_functions.h"
@@ -230,7 +231,7 @@ void MachineCeiling() {
   constexpr int Files = 8, SlicesPerMinute = 60 * Rate / 1024;
   const auto slices = [](int) {
     AnalyzerState state;
-    StartUpState(state, 1024, "Hanning");
+    StartUpAnalysis(state, 1024, "Hanning", 0);
     for (int i = 0; i < SlicesPerMinute; ++i) {
       state.Samples[i % 1024] = static_cast<int16_t>(i);
       AnalyzeSlice(state, true);
