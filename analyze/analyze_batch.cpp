@@ -55,7 +55,8 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
                         {.windowType = settings.windowType,
                          .drawEverySlice = true,  // the picture must not depend on the speed
                          .refuseFilesWithoutSamples = true,  // an empty average is no silence
-                         .clock = std::move(clock)});
+                         .clock = std::move(clock),
+                         .threads = settings.threads});
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];

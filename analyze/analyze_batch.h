@@ -19,6 +19,7 @@ struct AnalyzeSettings {
   int fftSize = StartUpDefault::WindowSize;
   std::string windowType = "Hanning";
   int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
+  int threads = 1;  // computing a file's slice spectra; the result is the same for every count
 };
 
 struct BatchOutcome {

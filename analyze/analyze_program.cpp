@@ -17,7 +17,8 @@
 namespace {
 
 AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
-  return {options.fftSize, options.windowType, options.channel};
+  return {options.fftSize, options.windowType, options.channel,
+          ThreadsPerFile(options, AvailableCores())};
 }
 
 std::string CannotWriteLine(const std::string& path, const std::string& reason) {
