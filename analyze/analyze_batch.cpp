@@ -5,9 +5,10 @@
 
 #include "analyze_console_host.h"
 #include "analyze_options.h"
-#include "analyze_picture.h"
+#include "batch_picture.h"
 #include "file_analysis.h"
 #include "file_checks.h"
+#include "reconfigure.h"
 #include "reference_csv.h"
 #include "reference_drop.h"
 #include "sndfile_reader.h"
@@ -32,7 +33,7 @@ std::string RestartLine(const std::string& path, int32_t rate) {
 
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot, FileAnalysis::Clock clock) {
+                          BatchPlot* plot, FileAnalysis::Clock clock) {
   BatchOutcome outcome;
   outcome.source.scale = AmplitudeScale::File;
   std::vector<std::string> entries;
@@ -45,17 +46,18 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
     }
   }
   AnalyzerState& state = outcome.state;
-  StartUpState(state, settings.fftSize, settings.windowType);
+  StartUpAnalysis(state, settings.fftSize, settings.windowType, std::time(nullptr));
   // Always held without a window: peak_db is in every CSV, and the picture shows it.
   state.Peaks.SwitchOn(state.WindowSize / 2, std::time(nullptr));
   state.AveragedSliceObserver = settings.averagedSliceObserver;
-  if (plot) plot->Reconfigure(state, settings.windowType);
+  if (plot) plot->Rebuild(state, settings.windowType);
   ConsoleBatchListener listener(state, settings.windowType, settings.channel, reportLine, plot);
   FileAnalysis analysis(state, listener,
                         {.windowType = settings.windowType,
                          .drawEverySlice = true,  // the picture must not depend on the speed
                          .refuseFilesWithoutSamples = true,  // an empty average is no silence
-                         .clock = std::move(clock)});
+                         .clock = std::move(clock),
+                         .threads = settings.threads});
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];
@@ -84,7 +86,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
 }
 
 std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::string& path,
-                                         HeadlessWindowPlot* plot, std::time_t when) {
+                                         BatchPlot* plot, std::time_t when) {
   AnalyzerState& state = outcome.state;
   ReferenceCsvResult result = LoadReferenceCsv(path, state.WindowSize, state.SampleRate, when);
   if (result.reference) {
@@ -94,7 +96,7 @@ std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::strin
   if (!result.reference)
     return ConsoleMessageLine(path, "not taken as the reference: " + result.refusal);
   state.Reference = std::move(result.reference);
-  if (plot) plot->DrawFrame(state);
+  if (plot) plot->Frame(state);
   return std::nullopt;
 }
 

@@ -21,6 +21,7 @@ struct AnalyzeSettings {
   int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
   // Sees the levels of every slice in the average (AnalyzerState::AveragedSliceObserver).
   std::function<void(std::span<const float> levelsDb)> averagedSliceObserver = {};
+  int threads = 1;  // computing a file's slice spectra; the result is the same for every count
 };
 
 struct BatchOutcome {
@@ -30,20 +31,20 @@ struct BatchOutcome {
   std::vector<std::string> skipped;     // refused files and folders, in batch order
 };
 
-class HeadlessWindowPlot;
+class BatchPlot;
 
 // reportLine receives every message as one line ("path: text"), on the calling thread. plot,
 // when given, draws what the window would draw, for a capture after the batch. clock paces
 // the frames as in the window (steady_clock when empty); nothing of the outcome depends on it.
 BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
-                          HeadlessWindowPlot* plot = nullptr, FileAnalysis::Clock clock = {});
+                          BatchPlot* plot = nullptr, FileAnalysis::Clock clock = {});
 
 // Takes the Kestrava CSV at path as the outcome's reference when it matches the batch's FFT
 // size, rate and file scale, and draws a frame with it on the plot when given; otherwise the
 // line that says why not ("path: ...").
 std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::string& path,
-                                         HeadlessWindowPlot* plot, std::time_t when);
+                                         BatchPlot* plot, std::time_t when);
 
 // The CSV of the batch's newest slice, average and peak-hold trace, and of the reference with
 // the difference when the outcome has one.

@@ -5,35 +5,8 @@
 #include <utility>
 
 #include "analyze_options.h"
-#include "analyze_picture.h"
-#include "analyze_slice.h"
+#include "batch_picture.h"
 #include "reconfigure.h"
-#include "window_functions.h"
-
-namespace {
-
-constexpr int32_t StartUpSampleRate = 22050;
-constexpr uint32_t StartUpFreeColor = 0xFF0000;
-constexpr uint32_t StartUpAvgColor = 0x0000FF;
-
-}  // namespace
-
-void StartUpState(AnalyzerState& state, int windowSize, const std::string& windowType) {
-  state.WindowSize = windowSize;
-  state.SampleRate = StartUpSampleRate;
-  state.FreeColor = StartUpFreeColor;
-  state.AvgColor = StartUpAvgColor;
-  state.FreeRun = true;
-  state.LongTermAvg = false;
-  state.SliceCount = 0;
-  ReconfigureState(state, windowType);
-}
-
-void ReconfigureState(AnalyzerState& state, const std::string& windowType) {
-  RestartSliceBuffers(state, std::time(nullptr));
-  state.AmpScale = LiveAmpScale(state.WindowSize);
-  ComputeWindow(state, windowType, state.WindowSize);
-}
 
 std::string ConsoleMessageLine(const std::string& path, const std::string& text) {
   std::string line = path + ": ";
@@ -59,7 +32,7 @@ std::string StereoWithoutChannelText() {
 ConsoleBatchListener::ConsoleBatchListener(AnalyzerState& state, std::string windowType,
                                            int channel,
                                            std::function<void(const std::string&)> reportLine,
-                                           HeadlessWindowPlot* plot)
+                                           BatchPlot* plot)
     : m_state(state),
       m_windowType(std::move(windowType)),
       m_channel(channel),
@@ -74,9 +47,9 @@ void ConsoleBatchListener::FileError(const std::string& path, const std::string&
 void ConsoleBatchListener::RateSwitched(int sampleRate) {
   m_state.SampleRate = sampleRate;
   if (m_plot)
-    m_plot->Reconfigure(m_state, m_windowType);
+    m_plot->Rebuild(m_state, m_windowType);
   else
-    ReconfigureState(m_state, m_windowType);
+    RebuildAnalysis(m_state, m_windowType, std::time(nullptr));
   ++m_rateSwitches;
 }
 
@@ -89,5 +62,5 @@ int ConsoleBatchListener::AskChannel(const std::string& path) {
 }
 
 void ConsoleBatchListener::FrameDue() {
-  if (m_plot) m_plot->DrawFrame(m_state);
+  if (m_plot) m_plot->Frame(m_state);
 }

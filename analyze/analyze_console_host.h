@@ -8,15 +8,7 @@
 #include "analyzer_state.h"
 #include "file_batch_listener.h"
 
-class HeadlessWindowPlot;
-
-// The window's start-up settings with N = windowSize and the named window: fresh buffers, the
-// live scale, the sample rate 22050, Free Run on and the average off.
-void StartUpState(AnalyzerState& state, int windowSize, const std::string& windowType);
-
-// What the window's rebuild after a change of sample rate or FFT size does to the analysis:
-// fresh buffers (the average restarts at the empty level), the live scale, the window for N.
-void ReconfigureState(AnalyzerState& state, const std::string& windowType);
+class BatchPlot;
 
 // One message as one line: "path: " + the text, its CR LF line breaks joined with ". " (or
 // " " after a text that ends in its own full stop).
@@ -32,7 +24,7 @@ class ConsoleBatchListener : public FileBatchListener {
   // rebuild the window would draw; without it nothing is drawn.
   ConsoleBatchListener(AnalyzerState& state, std::string windowType, int channel,
                        std::function<void(const std::string&)> reportLine,
-                       HeadlessWindowPlot* plot = nullptr);
+                       BatchPlot* plot = nullptr);
 
   // How often a file switched the sample rate, which restarts the average.
   int RateSwitches() const { return m_rateSwitches; }
@@ -56,7 +48,7 @@ class ConsoleBatchListener : public FileBatchListener {
   std::string m_windowType;
   int m_channel;
   std::function<void(const std::string&)> m_reportLine;
-  HeadlessWindowPlot* m_plot;
+  BatchPlot* m_plot;
   int m_rateSwitches = 0;
   int m_refusals = 0;
 };

@@ -1,11 +1,14 @@
 #include "analyze_options.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 
 #include "analysis_limits.h"
@@ -65,12 +68,12 @@ std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
     const auto channel = WholeNumber(value);
     if (channel != 1 && channel != 2) return "invalid channel '" + value + "': must be 1 or 2";
     options.channel = *channel;
-  } else if (name == "--jobs") {
-    const auto jobs = WholeNumber(value);
-    if (!jobs || *jobs < 1 || *jobs > MaxJobs)
-      return "invalid job count '" + value + "': must be a whole number from 1 to " +
-             std::to_string(MaxJobs);
-    options.jobs = *jobs;
+  } else if (name == "--jobs" || name == "--threads") {
+    const auto count = WholeNumber(value);
+    if (!count || *count < 1 || *count > MaxJobs)
+      return std::string(name == "--jobs" ? "invalid job count '" : "invalid thread count '") +
+             value + "': must be a whole number from 1 to " + std::to_string(MaxJobs);
+    (name == "--jobs" ? options.jobs : options.threads) = *count;
   } else if (name == "--csv" || name == "--png" || name == "--reference") {
     if (value.empty()) return std::string(name) + " needs a path";
     (name == "--csv"   ? options.csvPath
@@ -82,7 +85,7 @@ std::optional<std::string> Apply(AnalyzeOptions& options, std::string_view name,
 
 bool TakesValue(std::string_view name) {
   for (std::string_view known :
-       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--reference"})
+       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--threads", "--reference"})
     if (name == known) return true;
   return false;
 }
@@ -109,6 +112,20 @@ std::optional<std::string> CheckCombination(const AnalyzeOptions& options) {
 }  // namespace
 
 std::span<const int> AnalyzeFftSizes() { return FftSizes; }
+
+int ThreadsPerFile(const AnalyzeOptions& options, int cores) {
+  if (options.threads > 0) return options.threads;
+  const auto files = static_cast<int>(std::min<size_t>(options.files.size(), MaxJobs));
+  const int atOnce = options.jobs > 0 ? std::max(1, std::min(options.jobs, files)) : 1;
+  return std::max(1, cores / atOnce);
+}
+
+int AvailableCores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::string InputDisplayName(const std::string& path) {
   return path == StandardInputPath ? "standard input" : path;
@@ -183,6 +200,11 @@ Options:
                    writes DIR/NAME.csv for FILE NAME.wav
                    (NAME_2.csv and so on when names repeat); without --jobs all files are
                    one batch with one average
+  --threads K      compute the spectra of each file's slices on K threads (1 is the
+                   window's one-thread loop); the slices are still folded into the average
+                   in order, so the result is the same to the bit for every K (default: the
+                   number of cores; with --jobs J, the cores divided among the J files that
+                   run at once, at least 1 thread each; standard input uses one)
   --reference CSV  compare with the average_db column of CSV, a Kestrava CSV (a capture's or
                    this program's) of the same FFT size, sample rate and amplitude scale
                    as the batch; otherwise it is refused and nothing is written

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of kestrava-analyze, parsed without touching any file:
 //   kestrava-analyze [--fft N] [--window NAME] [--channel 1|2] [--csv OUT] [--png OUT]
-//                    [--jobs K] [--reference CSV] FILE...
+//                    [--jobs K] [--threads K] [--reference CSV] FILE...
 // Values follow their option as the next argument or after '=' (--fft=2048); "--" ends the
 // options, so that a file name may begin with '-'. A repeated option keeps its last value.
 // The file "-" is standard input (a file named "-" is "./-"); it may be given once.
@@ -19,6 +19,7 @@ struct AnalyzeOptions {
   std::string csvPath;                 // empty: standard output; with jobs > 0, a folder
   std::string pngPath;                 // empty: no picture
   int jobs = 0;                        // 0: one batch into one average; K: files apart, K threads
+  int threads = 0;                     // per file's slice spectra; 0: shared out (ThreadsPerFile)
   std::string referencePath;           // a Kestrava CSV to compare with; empty: none
   std::vector<std::string> files;
 };
@@ -43,6 +44,13 @@ std::string InputDisplayName(const std::string& path);
 
 // The full --help text, ending in a newline.
 std::string AnalyzeHelpText();
+
+// The threads that compute one file's slice spectra: --threads when given; otherwise the
+// cores divided among the files that run at once (one batch, or --jobs K of them), at least 1.
+int ThreadsPerFile(const AnalyzeOptions& options, int cores);
+
+// The cores this process may run on.
+int AvailableCores();
 
 // The FFT sizes the window offers, ascending.
 std::span<const int> AnalyzeFftSizes();

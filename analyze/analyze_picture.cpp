@@ -1,9 +1,10 @@
 #include "analyze_picture.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageWriter>
 
-#include "atomic_file.h"
+#include "atomic_write.h"
 
 namespace {
 
@@ -28,4 +29,12 @@ bool SavePng(const QImage& image, const std::string& path, std::string* error) {
     return false;
   }
   return WriteFileAtomically(path, std::string_view(png.constData(), png.size()), error);
+}
+
+std::unique_ptr<BatchPicture> MakeWindowPicture(std::string* reason) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    *reason = "the picture needs a running QGuiApplication";
+    return nullptr;
+  }
+  return std::make_unique<WindowPicture>();
 }

@@ -6,18 +6,19 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <optional>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_outputs.h"
-#include "analyze_picture.h"
-#include "atomic_file.h"
+#include "atomic_write.h"
 
 namespace {
 
 AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
-  return {options.fftSize, options.windowType, options.channel};
+  return {options.fftSize, options.windowType, options.channel,
+          ThreadsPerFile(options, AvailableCores())};
 }
 
 std::string CannotWriteLine(const std::string& path, const std::string& reason) {
@@ -25,12 +26,16 @@ std::string CannotWriteLine(const std::string& path, const std::string& reason) 
 }
 
 int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
-                std::time_t when) {
+                std::time_t when, const PictureMaker& makePicture) {
   const AnalyzeSettings settings = SettingsOf(options);
   const auto report = [&errors](const std::string& line) { errors << line << '\n'; };
-  std::optional<HeadlessWindowPlot> plot;
-  if (!options.pngPath.empty()) plot.emplace();
-  BatchOutcome outcome = AnalyzeBatch(settings, options.files, report, plot ? &*plot : nullptr);
+  std::unique_ptr<BatchPicture> plot;
+  std::string reason;
+  if (!options.pngPath.empty() && !(plot = makePicture(&reason))) {
+    report(CannotWriteLine(options.pngPath, reason));
+    return ExitSomethingSkipped;
+  }
+  BatchOutcome outcome = AnalyzeBatch(settings, options.files, report, plot.get());
   int status = outcome.skipped.empty() && outcome.incomplete.empty() ? ExitAllAnalyzed
                                                                      : ExitSomethingSkipped;
   // Nothing analysed, nothing to show: an empty average would pass for a measurement.
@@ -38,13 +43,12 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   // A comparison asked for and not made: the outputs without it would pass for the answer.
   if (!options.referencePath.empty()) {
     if (auto refusal =
-            TakeReference(outcome, options.referencePath, plot ? &*plot : nullptr, when)) {
+            TakeReference(outcome, options.referencePath, plot.get(), when)) {
       report(*refusal);
       return ExitSomethingSkipped;
     }
   }
   const std::string csv = BatchCsv(outcome, settings, when);
-  std::string reason;
   if (options.csvPath.empty()) {
     errno = 0;
     if (!(out << csv << std::flush)) {
@@ -55,7 +59,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
     report(CannotWriteLine(options.csvPath, reason));
     status = ExitSomethingSkipped;
   }
-  if (plot && !SavePng(plot->Capture(outcome.state), options.pngPath, &reason)) {
+  if (plot && !plot->WritePng(outcome.state, options.pngPath, &reason)) {
     report(CannotWriteLine(options.pngPath, reason));
     status = ExitSomethingSkipped;
   }
@@ -105,12 +109,12 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
 
 }  // namespace
 
-int RunAnalyze(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
-               std::time_t when) {
+int RunAnalyzeWith(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
+                   std::time_t when, const PictureMaker& makePicture) {
   if (auto refusal = CheckOutputs(options)) {
     errors << *refusal << '\n';
     return ExitUsage;
   }
   if (options.jobs > 0) return RunJobs(options, errors, when);
-  return RunOneBatch(options, out, errors, when);
+  return RunOneBatch(options, out, errors, when, makePicture);
 }

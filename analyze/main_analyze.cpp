@@ -1,23 +1,14 @@
-#include <QGuiApplication>
-#include <cstdlib>
+// kestrava-analyze. Without --png nothing of Qt is loaded: the picture comes from a module
+// loaded only when one is asked for (picture_module.h).
 #include <ctime>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "analyze_options.h"
 #include "analyze_program.h"
+#include "picture_module.h"
 #include "version.h"
-
-namespace {
-
-// Qt's start-up notes (an unset XDG_RUNTIME_DIR, say) would mix with the file messages.
-void KeepSeriousQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -34,14 +25,7 @@ int main(int argc, char** argv) {
     std::cerr << "kestrava-analyze: " << error->message << '\n';
     return ExitUsage;
   }
-  const auto& options = std::get<AnalyzeOptions>(parsed);
-  // Only the picture needs Qt's fonts, and it needs no display.
-  std::unique_ptr<QGuiApplication> app;
-  if (!options.pngPath.empty()) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler(KeepSeriousQtMessages);
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
   std::ios::sync_with_stdio(false);
-  return RunAnalyze(options, std::cout, std::cerr, std::time(nullptr));
+  return RunAnalyzeWith(std::get<AnalyzeOptions>(parsed), std::cout, std::cerr,
+                        std::time(nullptr), LoadPictureModule);
 }

@@ -1,6 +1,7 @@
-// Headless batch analysis: slices per second of one long file on one job, and the speed-up of
-// independent files on as many jobs as the machine has cores; beside them what the same parts
-// reach in the tightest loop, on one core and on all.
+// Headless batch analysis, all on the same 1-hour mono 44100 Hz file at N = 1024: the tightest
+// loop of the same parts (the floor), the whole kestrava-analyze process on one thread against
+// it, what the machine's cores give at all (the ceiling), and the whole process on every core:
+// one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling.
 #include <fcntl.h>
 #include <fftw3.h>
 #include <sndfile.h>
@@ -16,15 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "analyze_batch.h"
-#include "analyze_console_host.h"
-#include "analyze_jobs.h"
-#include "analyze_program.h"
 #include "analyze_slice.h"
 #include "bench_report.h"
 #include "decibel_levels.h"
@@ -66,17 +62,6 @@ double BestOf(int runs, const auto& work) {
   double best = 1e300;
   for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
   return best;
-}
-
-void SliceRate(const std::filesystem::path& folder) {
-  const std::vector<std::string> files{WriteSpeechLikeFile(folder / "ten-minutes.wav", 600)};
-  int32_t slices = 0;
-  const double seconds = BestOf(5, [&] {
-    const BatchOutcome outcome =
-        AnalyzeBatch({1024, "Hanning", 0}, files, [](const std::string&) {});
-    slices = outcome.state.SliceCount - 1;
-  });
-  bench::Report("batch_analysis_1024", slices / seconds, "slices/s");
 }
 
 // The floor loop: window, real-input FFTW plan, dB pass and average over whole slices of
@@ -167,7 +152,7 @@ const std::string& HourFile(const std::filesystem::path& folder) {
   return path;
 }
 
-void FloorRate(const std::filesystem::path& folder) {
+double FloorRate(const std::filesystem::path& folder) {
   const std::string& path = HourFile(folder);
   const off_t offset = DataOffset(path);
   Require(offset > 0, "no data chunk in " + path);
@@ -175,12 +160,14 @@ void FloorRate(const std::filesystem::path& folder) {
           "short read of " + path);  // and the file is in the page cache
   size_t slices = 0;
   const double seconds = BestOf(5, [&] { slices = FloorPass(path, offset); });
-  bench::Report("batch_floor_1024", static_cast<double>(slices) / seconds, "slices/s");
+  const double rate = static_cast<double>(slices) / seconds;
+  bench::Report("batch_floor_1024", rate, "slices/s");
+  return rate;
 }
 
 // K = cores independent copies of the floor loop, each over the whole hour held in memory,
 // against one copy: what this machine's cores give at all.
-void ParallelCeiling(const std::filesystem::path& folder) {
+double ParallelCeiling(const std::filesystem::path& folder) {
   const std::string& path = HourFile(folder);
   std::ifstream file(path, std::ios::binary);
   file.seekg(DataOffset(path));
@@ -201,45 +188,65 @@ void ParallelCeiling(const std::filesystem::path& folder) {
   };
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const double one = copies(1);
-  bench::Report("parallel_ceiling", cores * one / copies(cores), "x");
+  const double ceiling = cores * one / copies(cores);
+  bench::Report("parallel_ceiling", ceiling, "x");
+  return ceiling;
 }
 
-void JobsSpeedUp(const std::filesystem::path& folder) {
-  const std::string minute = WriteSpeechLikeFile(folder / "minute.wav", 60);
-  AnalyzeOptions options;
-  for (int i = 1; i <= 8; ++i) {
-    const auto copy = folder / ("copy" + std::to_string(i) + ".wav");
-    std::filesystem::copy_file(minute, copy);
-    options.files.push_back(copy.string());
-  }
-  options.csvPath = (folder / "spectra/").string();
-  const auto run = [&](int jobs) {
-    options.jobs = jobs;
-    std::ostringstream out, errors;
-    return BestOf(9, [&] { RunAnalyze(options, out, errors, 0); });
-  };
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const double oneJob = run(1);
-  bench::Report("batch_jobs_speedup", oneJob / run(cores), "x");
-  bench::Report("batch_jobs_cores", cores, "cores");
-}
-
-// What the machine allows: the same eight minutes of slices as plain in-memory slice loops,
-// with no file, host or output, on one thread and on as many as there are cores.
-void MachineCeiling() {
-  constexpr int Files = 8, SlicesPerMinute = 60 * Rate / 1024;
-  const auto slices = [](int) {
-    AnalyzerState state;
-    StartUpState(state, 1024, "Hanning");
-    for (int i = 0; i < SlicesPerMinute; ++i) {
-      state.Samples[i % 1024] = static_cast<int16_t>(i);
-      AnalyzeSlice(state, true);
+// The whole program, as a user runs it, with its outputs into the folder; seconds of the best
+// of runs. Its failure ends the benchmark, so that a refusal cannot pass for a fast run.
+double ProgramSeconds(int runs, const std::vector<std::string>& args) {
+  std::string command = "'" KESTRAVA_ANALYZE_PROGRAM "'";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  command += " >/dev/null";
+  return BestOf(runs, [&] {
+    if (const int status = std::system(command.c_str()); status != 0) {
+      std::fprintf(stderr, "batch_bench: %s ended with status %d\n", command.c_str(), status);
+      std::exit(1);
     }
+  });
+}
+
+int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// The whole process on one thread, in slices/s and against the floor; returns its seconds.
+double ProcessRate(const std::filesystem::path& folder, double floorRate) {
+  const std::string csv = (folder / "hour.csv").string();
+  const double seconds = ProgramSeconds(3, {"--threads", "1", "--csv", csv, HourFile(folder)});
+  const double rate = static_cast<double>(Rate) * 3600 / FloorSlices::N / seconds;
+  bench::Report("batch_analysis_1024", rate, "slices/s");
+  bench::Report("batch_analysis_vs_floor", rate / floorRate, "x");
+  return seconds;
+}
+
+void OneFileThreads(const std::filesystem::path& folder, double oneThread, double ceiling) {
+  const std::string csv = (folder / "hour.csv").string();
+  const double all =
+      ProgramSeconds(3, {"--threads", std::to_string(Cores()), "--csv", csv, HourFile(folder)});
+  bench::Report("one_file_threads_speedup", oneThread / all, "x");
+  bench::Report("one_file_threads_vs_ceiling", oneThread / all / ceiling, "x");
+}
+
+void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
+  const std::string tenSeconds = WriteSpeechLikeFile(folder / "ten-seconds.wav", 10);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 200; ++i) {
+    const auto copy = folder / ("copy" + std::to_string(i) + ".wav");
+    std::filesystem::copy_file(tenSeconds, copy);
+    files.push_back(copy.string());
+  }
+  const auto run = [&](int jobs) {
+    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--csv",
+                                  (folder / "spectra/").string()};
+    args.insert(args.end(), files.begin(), files.end());
+    return ProgramSeconds(5, args);
   };
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const double oneThread = BestOf(5, [&] { RunParallel(Files, 1, slices); });
-  const double allCores = BestOf(5, [&] { RunParallel(Files, cores, slices); });
-  bench::Report("batch_jobs_machine_ceiling", oneThread / allCores, "x");
+  const double oneJob = run(1);
+  const double speedUp = oneJob / run(Cores());
+  bench::Report("batch_jobs_speedup", speedUp, "x");
+  bench::Report("parallel_ceiling", ceiling, "x");
+  bench::Report("batch_jobs_vs_ceiling", speedUp / ceiling, "x");
+  bench::Report("batch_jobs_cores", Cores(), "cores");
 }
 
 }  // namespace
@@ -248,10 +255,10 @@ int main() {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("kestrava-batch-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  SliceRate(folder);
-  FloorRate(folder);
-  JobsSpeedUp(folder);
-  ParallelCeiling(folder);
-  MachineCeiling();
+  const double floorRate = FloorRate(folder);
+  const double oneThread = ProcessRate(folder, floorRate);
+  const double ceiling = ParallelCeiling(folder);
+  OneFileThreads(folder, oneThread, ceiling);
+  JobsSpeedUp(folder, ceiling);
   std::filesystem::remove_all(folder);
 }

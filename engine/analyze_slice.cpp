@@ -1,5 +1,7 @@
 #include "analyze_slice.h"
 
+#include <algorithm>
+
 #include "decibel_levels.h"
 #include "fft_lib.h"
 
@@ -13,16 +15,24 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage) {
 }
 
 void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
-  const int n = state.WindowSize;
-  // ImagIn is zero by construction, so the real-input transform serves, and the levels are
-  // read straight from its bins.
+  SliceLevelsDb(state.WindowSize, state.Windowed.data(), state.AmpScale, state.RealOut.data());
+  FoldSliceLevels(state, state.RealOut.data(), updateAverage);
+}
+
+void SliceLevelsDb(int n, const float* windowed, float ampScale, float* levelsDb) {
+  // The imaginary input is zero by construction, so the real-input transform serves, and the
+  // levels are read straight from its bins.
+  ScaledLevelsDbFromPairs(RealHalfSpectrum(n, windowed), n / 2, ampScale, levelsDb);
+}
+
+void FoldSliceLevels(AnalyzerState& state, const float* levelsDb, bool updateAverage) {
+  const int bins = state.WindowSize / 2;
   float* levels = state.RealOut.data();
-  ScaledLevelsDbFromPairs(RealHalfSpectrum(n, state.Windowed.data()), n / 2, state.AmpScale,
-                          levels);
+  if (levelsDb != levels) std::copy_n(levelsDb, bins, levels);
   if (updateAverage) {
-    FoldIntoAverage(levels, n / 2, state.SliceCount, state.AvgSpectrum.data());
+    FoldIntoAverage(levels, bins, state.SliceCount, state.AvgSpectrum.data());
     if (state.AveragedSliceObserver)
-      state.AveragedSliceObserver({levels, static_cast<size_t>(n / 2)});
+      state.AveragedSliceObserver({levels, static_cast<size_t>(bins)});
   }
-  if (state.Peaks.IsOn()) state.Peaks.Hold({levels, static_cast<size_t>(n / 2)});
+  if (state.Peaks.IsOn()) state.Peaks.Hold({levels, static_cast<size_t>(bins)});
 }

@@ -24,3 +24,12 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage);
 // written and keep what AllocateBuffers put there; nothing reads them. SliceCount is not
 // changed.
 void TransformWindowedSlice(AnalyzerState& state, bool updateAverage);
+
+// The two halves of TransformWindowedSlice, for slices whose levels are computed elsewhere
+// (on other threads) and folded here in slice order.
+// The n/2 levels of n windowed samples, as TransformWindowedSlice writes them to RealOut.
+void SliceLevelsDb(int n, const float* windowed, float ampScale, float* levelsDb);
+// Takes N/2 levels as the newest slice's: RealOut holds them (copied unless levelsDb is
+// RealOut), and they are folded into the average (when updateAverage) and an on peak-hold
+// trace.
+void FoldSliceLevels(AnalyzerState& state, const float* levelsDb, bool updateAverage);

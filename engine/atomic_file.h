@@ -1,18 +1,11 @@
 #pragma once
-// Output files that are never seen half written: the bytes go to a temporary file in the same
-// folder, which takes the final name only once every byte is written, flushed to the disk and
-// closed without error. A failure removes the temporary file and gives the system's reason for
-// the failing call (errno taken there, not later).
+// Output files with names claimed first, for outputs that take the first free name; the
+// atomic write of a whole file under a given name is in atomic_write.h.
 #include <QString>
 #include <span>
 #include <string>
-#include <string_view>
 
-// Writes bytes to the file at path, leaving whatever stood under the name untouched on failure.
-// A symbolic link is followed, and the file it names is replaced with the mode it had. A path
-// that names an existing device or pipe (/dev/null, /dev/stdout) is written in place, as there
-// is no file to replace. On failure returns false and sets *reason.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason);
+#include "atomic_write.h"
 
 // Names that are claimed before they are written, for outputs that take the first free name
 // (numbered captures): a name is claimed by creating it exclusively, empty, and a crash before

@@ -6,6 +6,7 @@
 
 #include "analysis_limits.h"
 #include "analyze_slice.h"
+#include "window_functions.h"
 
 int XRangeMaximum(int windowSize, int scopeWidth) {
   return std::max(1, windowSize / 2 - scopeWidth);
@@ -22,14 +23,20 @@ void RestartSliceBuffers(AnalyzerState& state, std::time_t now) {
   DropMismatchedReference(state);
 }
 
-void ResetBuffersAndScale(AnalyzerState& state, const PlotSurfaces& surfaces) {
-  RestartSliceBuffers(state, std::time(nullptr));
+void RebuildAnalysis(AnalyzerState& state, const std::string& windowType, std::time_t now) {
+  RestartSliceBuffers(state, now);
   state.AmpScale = LiveAmpScale(state.WindowSize);
-  state.PlotLeft = static_cast<int16_t>(surfaces.AxisLabel.Width() - surfaces.Scope.Width());
+  ComputeWindow(state, windowType, state.WindowSize);
 }
 
-void ResizeFrequencySurfaces(const AnalyzerState& state, const PlotSurfaces& surfaces) {
-  const int bins = state.WindowSize / 2;
-  surfaces.XAxisBuff.SetSize(bins, surfaces.XAxisBuff.Height());
-  surfaces.Grid.SetSize(bins, surfaces.Grid.Height());
+void StartUpAnalysis(AnalyzerState& state, int windowSize, const std::string& windowType,
+                     std::time_t now) {
+  state.WindowSize = windowSize;
+  state.SampleRate = StartUpDefault::SampleRate;
+  state.FreeColor = StartUpDefault::FreeColor;
+  state.AvgColor = StartUpDefault::AvgColor;
+  state.FreeRun = true;
+  state.LongTermAvg = false;
+  state.SliceCount = 0;
+  RebuildAnalysis(state, windowType, now);
 }

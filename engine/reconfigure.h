@@ -1,11 +1,15 @@
 #pragma once
-// The parts of the rebuild after a change of FFT size (N) or sample rate that need no widget.
-// The window runs them in its own order around the X-range slider's settings.
+// The parts of the start-up and of the rebuild after a change of FFT size (N) or sample rate
+// that need no widget. The window runs them in its own order around the X-range slider's
+// settings. Only the two that take the plot's surfaces need Qt: they live in
+// reconfigure_surfaces.cpp, in kestrava_engine; the rest in kestrava_engine_core.
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "analyzer_state.h"
-#include "plot_surfaces.h"
+
+struct PlotSurfaces;
 
 // Upper end of the X-range slider: N/2 - scopeWidth, so that the last value shows bin N/2 - 1
 // in the last column. A plot as wide as the spectrum or wider gets 1, the slider's minimum,
@@ -21,6 +25,15 @@ int16_t XRangeBigStep(int windowSize, int sampleRate);
 // (began now); a reference of another N or rate is dropped. Every rebuild of the buffers goes
 // through here, so that the comparison traces never outlive the bins they were made for.
 void RestartSliceBuffers(AnalyzerState& state, std::time_t now);
+
+// What the rebuild does to the analysis: RestartSliceBuffers, the live amplitude scale for N
+// and the window of the named type for N.
+void RebuildAnalysis(AnalyzerState& state, const std::string& windowType, std::time_t now);
+
+// The window's start-up analysis with N = windowSize and the named window: the start-up rate
+// and colours, Free Run on, the average off and no slice counted, then RebuildAnalysis.
+void StartUpAnalysis(AnalyzerState& state, int windowSize, const std::string& windowType,
+                     std::time_t now);
 
 // RestartSliceBuffers, the live amplitude scale for N and
 // PlotLeft = AxisLabel width - Scope width.

@@ -4,14 +4,14 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "analyze_console_host.h"
+#include "reconfigure.h"
 #include "analyze_slice.h"
 #include "window_functions.h"
 
 StreamAnalyzer::StreamAnalyzer(int fftSize, const std::string& window, AmplitudeScale scale,
                                int sampleRate)
     : m_window(window), m_scale(scale) {
-  StartUpState(m_state, fftSize, window);
+  StartUpAnalysis(m_state, fftSize, window, std::time(nullptr));
   m_state.SampleRate = sampleRate;
   m_state.AmpScale = scale == AmplitudeScale::File ? FileAmpScale(fftSize) : LiveAmpScale(fftSize);
   // The empty level the average starts from counts as one slice, as in a batch.

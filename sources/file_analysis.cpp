@@ -10,6 +10,7 @@
 #include "analyze_slice.h"
 #include "file_checks.h"
 #include "rate_timer.h"
+#include "slice_spectra.h"
 #include "sndfile_reader.h"
 #include "window_functions.h"
 
@@ -154,19 +155,11 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
   const int64_t wholeSlices = format.frames / n;
   const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
   const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
-  for (int32_t i = 1; i <= fullSlices; ++i) {
-    if (!m_state.FileRunning) {
-      DrawNewestFrame();
-      return;
-    }
-    m_listener.Progress(ProgressPercent(i, fullSlices, fileN, fileCount));
-    ReadSamples(reader, channel, n);
-    if (reader.Error() == SoundFileError::ReadFailed) {
-      ReportReadFault(reader, path);
-      return;
-    }
-    AnalyseFullSlice();
-  }
+  const bool whole =
+      m_settings.threads > 1
+          ? AnalyseSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount)
+          : AnalyseWholeSlices(reader, path, channel, fullSlices, fileN, fileCount);
+  if (!whole) return;
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
     if (reader.Error() == SoundFileError::ReadFailed) {
@@ -176,6 +169,67 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
     AnalyseLastSlice(got);
   }
   DrawNewestFrame();
+}
+
+bool FileAnalysis::AnalyseWholeSlices(SndfileReader& reader, const std::string& path,
+                                      int channel, int32_t slices, int fileN, int fileCount) {
+  const int n = m_state.WindowSize;
+  for (int32_t i = 1; i <= slices; ++i) {
+    if (!m_state.FileRunning) {
+      DrawNewestFrame();
+      return false;
+    }
+    m_listener.Progress(ProgressPercent(i, slices, fileN, fileCount));
+    ReadSamples(reader, channel, n);
+    if (reader.Error() == SoundFileError::ReadFailed) {
+      ReportReadFault(reader, path);
+      return false;
+    }
+    AnalyseFullSlice();
+  }
+  return true;
+}
+
+bool FileAnalysis::AnalyseSliceBlocks(SndfileReader& reader, const std::string& path,
+                                      int channel, int32_t slices, int fileN, int fileCount) {
+  const int n = m_state.WindowSize;
+  // Two reader blocks to a chunk: computing a chunk outweighs handing it out, and a mono
+  // file is read straight into the chunk.
+  SliceSpectra spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
+                       std::max(2, 2 * SndfileReader::BlockFrames / n));
+  int32_t unread = slices;
+  bool fault = false;  // the reading ended in a fault after the slices published
+  // Reads on into every free chunk of the ring.
+  const auto fill = [&] {
+    for (std::span<int16_t> chunk; unread > 0 && !fault && !(chunk = spectra.FreeChunk()).empty();) {
+      const int wanted = std::min(spectra.SlicesPerChunk(), unread);
+      const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
+      fault = reader.Error() == SoundFileError::ReadFailed;
+      const int whole = got / n;
+      unread = whole < wanted ? 0 : unread - wanted;
+      if (whole > 0) spectra.Publish(whole);
+    }
+  };
+  fill();
+  int32_t folded = 0;
+  while (spectra.AnyPublished()) {
+    const std::span<const float> levels = spectra.Oldest();
+    for (size_t at = 0; at < levels.size(); at += static_cast<size_t>(n / 2)) {
+      if (!m_state.FileRunning) {
+        DrawNewestFrame();
+        return false;
+      }
+      m_listener.Progress(ProgressPercent(++folded, slices, fileN, fileCount));
+      FoldFullSlice(levels.data() + at);
+    }
+    spectra.Release();
+    fill();
+  }
+  if (fault) {
+    ReportReadFault(reader, path);
+    return false;
+  }
+  return true;
 }
 
 void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string& path,
@@ -202,6 +256,15 @@ void FileAnalysis::AnalyseFullSlice() {
   const int n = m_state.WindowSize;
   for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
   TransformWindowedSlice(m_state, true);
+  EndFullSlice();
+}
+
+void FileAnalysis::FoldFullSlice(const float* levelsDb) {
+  FoldSliceLevels(m_state, levelsDb, true);
+  EndFullSlice();
+}
+
+void FileAnalysis::EndFullSlice() {
   DrawWhenDue();
   ++m_state.SliceCount;
   ++m_lastFile.slices;

@@ -32,6 +32,10 @@ class FileAnalysis {
     bool refuseFilesWithoutSamples = false;
     // A monotonic time for the frame pacing; steady_clock when empty.
     Clock clock = {};
+    // Threads that compute the spectra of a file's whole slices (not a stream's); the slices
+    // are still folded into the average one by one, in order, on the caller's thread, so the
+    // result is the same to the bit for every count. 1 is the one-thread loop of the window.
+    int threads = 1;
   };
 
   FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Settings settings);
@@ -63,6 +67,12 @@ class FileAnalysis {
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
   bool AcceptFile(const SndfileReader& reader, bool opened, const std::string& path);
   void AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
+  // The whole slices of a file of known length, slice after slice or in blocks whose spectra
+  // the threads compute; false when they ended early (Cancel or a read fault, reported).
+  bool AnalyseWholeSlices(SndfileReader& reader, const std::string& path, int channel,
+                          int32_t slices, int fileN, int fileCount);
+  bool AnalyseSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
+                          int32_t slices, int fileN, int fileCount);
   // A stream's slices as they arrive, its length unknown until it ends.
   void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
   void ReportReadFault(const SndfileReader& reader, const std::string& path);
@@ -70,6 +80,10 @@ class FileAnalysis {
   int ReadSamples(SndfileReader& reader, int channel, int count);
   // Samples holds N new samples: window, transform, frame, count, events.
   void AnalyseFullSlice();
+  // A full slice whose levels were computed on another thread.
+  void FoldFullSlice(const float* levelsDb);
+  // Frame, count and events after a full slice.
+  void EndFullSlice();
   void AnalyseLastSlice(int count);
   // Average trace on, free-run trace off; a frame is due after each switch that changes.
   void ShowAverageOnly();

@@ -216,42 +216,78 @@ void SndfileReader::Close() {
   m_hasDeclaredFormat = false;
   m_channelsStored = 0;
   m_framesRead = 0;
+  m_block.clear();
+  m_block.shrink_to_fit();
+  m_blockFrames = 0;
+  m_blockUsed = 0;
+  m_dataEnded = false;
+  m_pendingFault.reset();
 }
 
 int SndfileReader::ReadChannel(int channel, std::span<int16_t> out) {
   const int channels = m_channelsStored;
   if (!IsOpen() || channel < 1 || channel > channels || out.empty()) return 0;
-  if (channels == 1) return ReadFrames(out);
-  m_interleaved.resize(out.size() * static_cast<size_t>(channels));
-  const int got = ReadFrames(m_interleaved);
-  for (int i = 0; i < got; ++i) out[i] = m_interleaved[i * channels + channel - 1];
-  return got;
-}
-
-int SndfileReader::ReadFrames(std::span<int16_t> out) {
-  const auto frames = static_cast<int>(out.size() / static_cast<size_t>(m_channelsStored));
-  if (m_stream) {
-    const int got = m_stream->ReadFrames(frames, out);
-    m_framesRead += got;
-    if (m_stream->Failed() && m_error != SoundFileError::ReadFailed) {
-      m_error = SoundFileError::ReadFailed;
-      m_errorReason = m_stream->Problem();
+  const auto wanted = static_cast<int>(std::min<size_t>(out.size(), INT32_MAX));
+  int done = 0;
+  while (done < wanted) {
+    if (m_blockUsed == m_blockFrames) {
+      // A mono request of a block or more skips the copy through the block.
+      if (channels == 1 && wanted - done >= BlockFrames && !m_dataEnded) {
+        const int got = Pull(out.data() + done, wanted - done);
+        done += got;
+        if (got == 0) break;
+        continue;
+      }
+      if (!Refill()) break;
     }
-    return got;
+    const int take = std::min(wanted - done, m_blockFrames - m_blockUsed);
+    const int16_t* from = m_block.data() + static_cast<size_t>(m_blockUsed) * channels;
+    if (channels == 1) {
+      std::copy_n(from, take, out.data() + done);
+    } else {
+      for (int i = 0; i < take; ++i) out[done + i] = from[i * channels + channel - 1];
+    }
+    m_blockUsed += take;
+    done += take;
   }
-  const auto got = static_cast<int>(sf_readf_short(m_file, out.data(), frames));
-  CheckRead(frames, got);
+  m_framesRead += done;
+  if (done < wanted) ReportShortRead();
+  return done;
+}
+
+bool SndfileReader::Refill() {
+  m_blockUsed = 0;
+  m_blockFrames = 0;
+  if (m_dataEnded) return false;
+  const int channels = m_channelsStored;
+  const int frames = channels <= 16 ? BlockFrames : std::max(1, (1 << 19) / channels);
+  m_block.resize(static_cast<size_t>(frames) * channels);
+  m_blockFrames = Pull(m_block.data(), frames);
+  return m_blockFrames > 0;
+}
+
+int SndfileReader::Pull(int16_t* out, int frames) {
+  if (m_dataEnded) return 0;
+  int got = 0;
+  if (m_stream) {
+    got = m_stream->ReadFrames(frames, std::span(out, static_cast<size_t>(frames) *
+                                                          static_cast<size_t>(m_channelsStored)));
+    if (m_stream->Failed()) m_pendingFault = m_stream->Problem();
+  } else {
+    got = static_cast<int>(sf_readf_short(m_file, out, frames));
+    // libsndfile returns a short count for an error and for the end of the data alike.
+    if (sf_error(m_file) != SF_ERR_NO_ERROR) m_pendingFault = sf_strerror(m_file);
+  }
+  if (got < frames || m_pendingFault) m_dataEnded = true;
   return got;
 }
 
-void SndfileReader::CheckRead(int wanted, int got) {
-  m_framesRead += got;
+void SndfileReader::ReportShortRead() {
   if (m_error == SoundFileError::ReadFailed) return;
-  // libsndfile returns a short count for an error and for the end of the data alike.
-  if (sf_error(m_file) != SF_ERR_NO_ERROR) {
+  if (m_pendingFault) {
     m_error = SoundFileError::ReadFailed;
-    m_errorReason = sf_strerror(m_file);
-  } else if (got < wanted && m_framesRead < m_format.frames) {
+    m_errorReason = *m_pendingFault;
+  } else if (!m_stream && m_framesRead < m_format.frames) {
     m_error = SoundFileError::ReadFailed;
     m_errorReason = "The data ended after " + std::to_string(m_framesRead) + " of the " +
                     std::to_string(m_format.frames) + " samples it held when it was opened";

@@ -1,9 +1,12 @@
 #pragma once
 // Streaming reader of sound files (WAV in all its chunk layouts, RF64, AIFF, FLAC, W64 and the
 // other formats libsndfile knows) for the file analysis, and of a WAV stream on standard input.
-// Only a small read buffer is held, so memory does not grow with the length of a file.
+// The data is read in blocks of BlockFrames frames and handed out from the block in whatever
+// slices the caller asks for, so that a slice costs no call into the system; only that block
+// is held, so memory does not grow with the length of a file.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,12 +69,17 @@ class SndfileReader {
   SoundFileError Error() const { return m_error; }
   const std::string& ErrorReason() const { return m_errorReason; }
 
+  // Frames read from the file or stream at a time (fewer for files of more than 16 channels,
+  // so that a block stays within 1 MiB).
+  static constexpr int BlockFrames = 32768;
+
   // Reads the next out.size() frames and writes the samples of `channel` (1 = first) into out
   // as signed 16-bit values (16-bit PCM gives the stored values unchanged). Returns the number
   // written: fewer than out.size() at the end of the data or after a fault, 0 when nothing is
   // open or the channel does not exist. A fault (the library's or the system's read error, or
   // a file's data that ends before Format().frames) sets Error() to ReadFailed and
-  // ErrorReason(); a stream's data ends where the stream ends.
+  // ErrorReason() once the frames before it are handed out; a stream's data ends where the
+  // stream ends.
   int ReadChannel(int channel, std::span<int16_t> out);
 
  private:
@@ -81,19 +89,27 @@ class SndfileReader {
   bool OpenStandardInput();
   bool OpenStream();
   void TakeDeclaredFormat(const DeclaredWavFormat& declared);
-  // Reads up to out.size() / m_channelsStored frames of every stored channel into out.
-  int ReadFrames(std::span<int16_t> out);
+  // Reads up to `frames` frames of every stored channel into out from the file or stream;
+  // a short count or an error ends the data, and an error is kept in m_pendingFault.
+  int Pull(int16_t* out, int frames);
+  // The next block into m_block; false when the data has ended.
+  bool Refill();
   int Refuse(const std::string& reason);  // CannotOpen for the reason; returns -1
-  // Whether a read of `wanted` frames that gave `got` was a fault; records it.
-  void CheckRead(int wanted, int got);
+  // A request the data could not fill: the kept error, or data that ended before the frames
+  // found at the open, becomes Error() ReadFailed.
+  void ReportShortRead();
 
   sf_private_tag* m_file = nullptr;
   std::unique_ptr<WavStream> m_stream;
   SoundFileFormat m_format;
   bool m_hasDeclaredFormat = false;
   int m_channelsStored = 0;  // the channels of each frame libsndfile delivers
-  int64_t m_framesRead = 0;
+  int64_t m_framesRead = 0;  // frames handed out
   SoundFileError m_error = SoundFileError::None;
   std::string m_errorReason;
-  std::vector<int16_t> m_interleaved;  // frames of every channel, for picking one of them
+  std::vector<int16_t> m_block;  // frames of every stored channel, as read
+  int m_blockFrames = 0;         // frames in m_block
+  int m_blockUsed = 0;           // of those, handed out
+  bool m_dataEnded = false;      // a read came short or failed: nothing more is read
+  std::optional<std::string> m_pendingFault;  // the error that ended the data
 };

@@ -7,6 +7,7 @@
 #include "analyze_console_host.h"
 #include "analyze_slice.h"
 #include "analyze_test_files.h"
+#include "temp_dir.h"
 #include "window_functions.h"
 
 using analyze_test::Interleave;
@@ -160,3 +161,47 @@ TEST(ConsoleMessageLine, PutsTheWindowsTextOnOneLineAfterThePath) {
         Case{"A\r\nB\r\n", "p.wav: A. B"}, Case{"A.\r\n\r\nB", "p.wav: A. B"}, Case{"", "p.wav: "}})
     EXPECT_EQ(ConsoleMessageLine("p.wav", c.text), c.line);
 }
+
+namespace {
+
+// The slices' spectra computed on K threads and folded in order give the one-thread run's
+// bits: a 22050 Hz file, then a stereo 44100 Hz one that switches the rate inside the batch and
+// a mono one, each with a short last slice and the stereo one with a slice count that no K
+// divides, under Hanning and Blackman at two sizes.
+TEST(AnalyzeBatchThreads, GiveTheSameBitsAsOneThreadForEveryCount) {
+  const TempDir folder;
+  struct Case {
+    int n;
+    std::string window;
+  };
+  for (const Case& c : {Case{1024, "Hanning"}, Case{4096, "Blackman"}}) {
+    // 8 * 3 * 5 * 7 + 1 slices, and then some: no thread count divides them.
+    const int slices = 841;
+    const std::string first = WriteWav(folder.File("first" + std::to_string(c.n) + ".wav"),
+                                       22050, 1, Signal(200 * c.n + 5, 13, 4));
+    const std::string second = WriteWav(
+        folder.File("second" + std::to_string(c.n) + ".wav"), 44100, 2,
+        Interleave(Signal(slices * c.n + 77, 31, 1), Signal(slices * c.n + 77, 5, 2)));
+    const std::string third = WriteWav(folder.File("third" + std::to_string(c.n) + ".wav"),
+                                       44100, 1, Signal(300 * c.n + c.n / 3, 57, 3));
+    const std::vector<std::string> files{first, second, third};
+    const auto run = [&](int threads) {
+      return AnalyzeBatch({c.n, c.window, 2, threads}, files, [](const std::string&) {});
+    };
+    const BatchOutcome serial = run(1);
+    ASSERT_EQ(serial.source.files.size(), 2u) << "the rate switch restarts the average";
+    ASSERT_EQ(serial.state.SampleRate, 44100);
+    const std::string serialCsv = BatchCsv(serial, {c.n, c.window, 2}, 0);
+    for (const int threads : {2, 3, 8}) {
+      const BatchOutcome parallel = run(threads);
+      SCOPED_TRACE(std::to_string(c.n) + " " + c.window + ", " + std::to_string(threads) +
+                   " threads");
+      EXPECT_EQ(parallel.state.SliceCount, serial.state.SliceCount);
+      ExpectSameBins(parallel.state, serial.state);
+      EXPECT_EQ(parallel.state.Peaks.LevelsDb(), serial.state.Peaks.LevelsDb());
+      EXPECT_EQ(BatchCsv(parallel, {c.n, c.window, 2}, 0), serialCsv);
+    }
+  }
+}
+
+}  // namespace

@@ -47,6 +47,28 @@ TEST(ParseAnalyzeArguments, TakesEveryOptionInBothSpellings) {
   EXPECT_EQ(options.files, (std::vector<std::string>{"x.wav", "-odd.wav", "--help"}));
 }
 
+// One batch takes every core; files of --jobs share them, as far as there are files to run.
+TEST(ThreadsPerFile, AreGivenOrTheCoresSharedAmongTheFilesAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    int cores, threads;
+  };
+  const std::vector<Case> cases = {
+      {{"a.wav", "b.wav"}, 16, 16},
+      {{"--threads", "3", "a.wav"}, 16, 3},
+      {{"--jobs", "4", "--csv", "d/", "a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}, 16, 4},
+      {{"--jobs", "8", "--csv", "d/", "a.wav", "b.wav"}, 16, 8},
+      {{"--jobs", "32", "--csv", "d/", "a.wav", "b.wav", "c.wav"}, 2, 1},
+      {{"--jobs", "4", "--threads=2", "--csv", "d/", "a.wav", "b.wav"}, 16, 2},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<AnalyzeOptions>(parsed)) << ErrorOf(parsed);
+    EXPECT_EQ(ThreadsPerFile(std::get<AnalyzeOptions>(parsed), c.cores), c.threads)
+        << c.args[0] << " " << c.args[1] << " on " << c.cores << " cores";
+  }
+}
+
 TEST(ParseAnalyzeArguments, AcceptsEveryListedSizeAndWindow) {
   for (int size : AnalyzeFftSizes()) {
     const auto parsed = Parse({"--fft", std::to_string(size), "a.wav"});
@@ -131,6 +153,10 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
       {{"--channel", "left", "a.wav"}, "invalid channel 'left': must be 1 or 2"},
       {{"--jobs", "0", "--csv", "d/", "a.wav"},
        "invalid job count '0': must be a whole number from 1 to 256"},
+      {{"--threads", "0", "a.wav"},
+       "invalid thread count '0': must be a whole number from 1 to 256"},
+      {{"--threads=many", "a.wav"},
+       "invalid thread count 'many': must be a whole number from 1 to 256"},
       {{"a.wav", "--fft"}, "--fft needs a value"},
       {{"--csv=", "a.wav"}, "--csv needs a path"},
       {{"--reference=", "a.wav"}, "--reference needs a path"},
@@ -148,7 +174,7 @@ TEST(ParseAnalyzeArguments, RefusesInvalidArgumentsWithOneClearLine) {
 TEST(AnalyzeHelpText, DocumentsEveryOption) {
   const std::string help = AnalyzeHelpText();
   for (const char* option :
-       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--reference", "--help",
+       {"--fft", "--window", "--channel", "--csv", "--png", "--jobs", "--threads", "--reference", "--help",
         "--version", "Harris-Nuttall", "16384", "Exit status", "standard input"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

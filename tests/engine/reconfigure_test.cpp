@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot_surfaces.h"
 #include "surface.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "analyze_slice.h"
 #include "recording_batch_listener.h"
+#include "sndfile_reader.h"
 #include "wav_fixtures.h"
 
 namespace {
@@ -308,28 +309,34 @@ TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
 }
 
 TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSlicesBefore) {
-  const auto samples = Sine(5 * N, 60, 9000);
+  // The reader holds one block of the data: the cut, made while the first block's slices are
+  // analysed, lands in the second block.
+  constexpr int BlockSlices = SndfileReader::BlockFrames / N;
+  const auto samples = Sine((BlockSlices + 5) * N, 60, 9000);
   const std::string path = Wav("cut.wav", samples);
   listener.onEvents = [&] {
-    if (listener.eventPasses == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
+    if (listener.eventPasses == 2)
+      std::filesystem::resize_file(path, 44 + 2 * (SndfileReader::BlockFrames + 2 * N + 10));
   };
   Open(path);
+  const int kept = BlockSlices + 2;
   ASSERT_EQ(listener.errors,
-            (std::vector<FileErrorReport>{{path,
-                                           "This file could not be read to its end\r\n\r\nThe "
-                                           "data ended after 2058 of the 5120 samples it held "
-                                           "when it was opened\r\n\r\nThe average keeps the 2 "
-                                           "slices read before the fault"}}));
-  EXPECT_EQ(analysis.LastFile().slices, 2);
+            (std::vector<FileErrorReport>{
+                {path, "This file could not be read to its end\r\n\r\nThe data ended after " +
+                           std::to_string(kept * N + 10) + " of the " +
+                           std::to_string(samples.size()) +
+                           " samples it held when it was opened\r\n\r\nThe average keeps the " +
+                           std::to_string(kept) + " slices read before the fault"}}));
+  EXPECT_EQ(analysis.LastFile().slices, kept);
   EXPECT_TRUE(analysis.LastFile().readFault);
-  EXPECT_EQ(state.SliceCount, 3);
-  EXPECT_EQ(listener.frameCounts.back(), 2);
+  EXPECT_EQ(state.SliceCount, kept + 1);
+  EXPECT_EQ(listener.frameCounts.back(), kept);
   ExpectIdleAfterBatch();
   const std::vector<double> faulted = state.AvgSpectrum;
 
   RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
   listener.onEvents = {};
-  Open(Wav("first-two.wav", std::span(samples).first(2 * N)));
+  Open(Wav("first-slices.wav", std::span(samples).first(static_cast<size_t>(kept) * N)));
   EXPECT_EQ(state.AvgSpectrum, faulted);
   EXPECT_FALSE(analysis.LastFile().readFault);
 }

@@ -352,6 +352,43 @@ TEST(SndfileReaderTest, StereoGivesEitherChannelAndNoOther) {
   EXPECT_EQ(reader.ReadChannel(0, slice), 0);
 }
 
+// Slices of any size come from the blocks the reader holds: across block ends, in requests
+// larger than a block and in a mix of both, mono and either channel of stereo, every sample
+// arrives once and in order, and the data ends without a fault.
+TEST(SndfileReaderTest, SlicesOfAnySizeCrossTheReadBlocksUnchanged) {
+  TempDir dir;
+  const int frames = 2 * SndfileReader::BlockFrames + 777;
+  for (const int channels : {1, 2}) {
+    std::vector<int16_t> interleaved(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < interleaved.size(); ++i)
+      interleaved[i] = static_cast<int16_t>(i * 7919 % 65536 - 32768);
+    const std::string path = dir.File("blocks" + std::to_string(channels) + ".wav");
+    WavLayout layout;
+    layout.channels = channels;
+    WriteBytes(path, WavBytes(layout, interleaved));
+    for (const int channel : channels == 1 ? std::vector{1} : std::vector{1, 2}) {
+      for (const std::vector<int>& sizes :
+           {std::vector{1024}, {1000}, {SndfileReader::BlockFrames + 5}, {3 * frames},
+            {100, 2 * SndfileReader::BlockFrames, 7}}) {
+        SndfileReader reader;
+        ASSERT_TRUE(reader.Open(path));
+        std::vector<int16_t> got;
+        for (size_t k = 0;; ++k) {
+          std::vector<int16_t> slice(static_cast<size_t>(sizes[k % sizes.size()]));
+          const int count = reader.ReadChannel(channel, slice);
+          got.insert(got.end(), slice.begin(), slice.begin() + count);
+          if (count < static_cast<int>(slice.size())) break;
+        }
+        std::vector<int16_t> expected;
+        for (int f = 0; f < frames; ++f) expected.push_back(interleaved[f * channels + channel - 1]);
+        EXPECT_EQ(got, expected) << channels << " channels, channel " << channel
+                                 << ", first size " << sizes[0];
+        EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

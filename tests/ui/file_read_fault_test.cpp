@@ -9,6 +9,7 @@
 #include "analyze_test_files.h"
 #include "fake_platform.h"
 #include "gauge_widget.h"
+#include "sndfile_reader.h"
 
 namespace {
 
@@ -16,23 +17,28 @@ using ui_fakes::ShownMessage;
 
 TEST(FileReadFaultInTheWindow, ShowsTheFileErrorBoxAndKeepsTheSlicesBefore) {
   constexpr int N = 1024;
+  // The reader holds one block of the data: the cut, made while the first block's slices are
+  // analysed, lands in the second block.
+  constexpr int Block = SndfileReader::BlockFrames;
   TempDir folder;
-  const std::string path =
-      analyze_test::WriteWav(folder.File("cut.wav"), 22050, 1, analyze_test::Signal(5 * N, 30, 1));
+  const std::string path = analyze_test::WriteWav(folder.File("cut.wav"), 22050, 1,
+                                                  analyze_test::Signal(Block + 5 * N, 30, 1));
   ui_fakes::TestWindow window;
   Base& base = *window.base;
   window.events.script = [&](int pass) {
-    if (pass == 2) std::filesystem::resize_file(path, 44 + 2 * (2 * N + 10));
+    if (pass == 2) std::filesystem::resize_file(path, 44 + 2 * (Block + 2 * N + 10));
   };
   window.fileDialog.answers.push_back(QString::fromStdString(path));
   base.Ui().CmdFile->click();
+  const int kept = Block / N + 2;
   EXPECT_EQ(window.messages.shown,
             (std::vector<ShownMessage>{
-                {"This file could not be read to its end\r\n\r\nThe data ended after 2058 of the "
-                 "5120 samples it held when it was opened\r\n\r\nThe average keeps the 2 slices "
-                 "read before the fault",
+                {"This file could not be read to its end\r\n\r\nThe data ended after " +
+                     std::to_string(kept * N + 10) + " of the " + std::to_string(Block + 5 * N) +
+                     " samples it held when it was opened\r\n\r\nThe average keeps the " +
+                     std::to_string(kept) + " slices read before the fault",
                  "Kestrava File Input Error:  " + path, MessageIcon::Exclamation}}));
-  EXPECT_EQ(base.State().SliceCount, 3);
+  EXPECT_EQ(base.State().SliceCount, kept + 1);
   EXPECT_FALSE(base.State().FileRunning);
   EXPECT_FALSE(base.Ui().Gauge1->isVisible());
   EXPECT_EQ(base.Ui().CmdFile->text(), "File...");
