@@ -19,9 +19,9 @@ struct AnalyzeSettings {
   int fftSize = StartUpDefault::WindowSize;
   std::string windowType = "Hanning";
   int channel = 0;  // for stereo files: 1 left, 2 right, 0 refuses them
+  int threads = 1;  // computing a file's slice spectra; the result is the same for every count
   // Sees the levels of every slice in the average (AnalyzerState::AveragedSliceObserver).
   std::function<void(std::span<const float> levelsDb)> averagedSliceObserver = {};
-  int threads = 1;  // computing a file's slice spectra; the result is the same for every count
 };
 
 struct BatchOutcome {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int MaxJobs = 256;
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;

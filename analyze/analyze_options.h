@@ -47,6 +47,9 @@ std::string AnalyzeHelpText();
 
 // The threads that compute one file's slice spectra: --threads when given; otherwise the
 // cores divided among the files that run at once (one batch, or --jobs K of them), at least 1.
+// The most jobs or threads an option may ask for.
+constexpr int MaxJobs = 256;
+
 int ThreadsPerFile(const AnalyzeOptions& options, int cores);
 
 // The cores this process may run on.

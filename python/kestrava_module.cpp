@@ -61,8 +61,9 @@ py::dict DictOf(const SpectrumRecord& record) {
 }
 
 py::dict Analyze(const std::vector<std::string>& paths, int fft, const std::string& window,
-                 int channel) {
-  const AnalyzeSettings settings = CheckedSettings(fft, window, channel);
+                 int channel, std::optional<int> threads) {
+  AnalyzeSettings settings = CheckedSettings(fft, window, channel);
+  settings.threads = CheckedThreads(threads);
   SpectrumRecord record;
   {
     const py::gil_scoped_release unlocked;
@@ -187,7 +188,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("fft"), py::arg("window"), py::arg("channel"),
         "The window name as listed, or ValueError for settings not in the lists.");
   m.def("analyze", &Analyze, py::arg("paths"), py::arg("fft"), py::arg("window"),
-        py::arg("channel"), "One batch of files, as kestrava-analyze runs it; a dict of fields.");
+        py::arg("channel"), py::arg("threads"),
+        "One batch of files, as kestrava-analyze runs it; a dict of fields.");
   m.def("partial", &Partial, py::arg("path"), py::arg("fft"), py::arg("window"),
         py::arg("channel"), py::arg("csv_path"),
         "One file as a batch of its own, with the per-bin sums of its slice levels.");

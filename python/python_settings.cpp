@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "analysis_limits.h"
+#include "analyze_options.h"
 #include "window_functions.h"
 
 namespace {
@@ -52,4 +53,13 @@ AnalyzeSettings CheckedSettings(int fft, const std::string& window, int channel)
     throw std::invalid_argument("invalid channel " + std::to_string(channel) +
                                 ": must be None, 1 (left) or 2 (right)");
   return {.fftSize = fft, .windowType = ListedWindowOrThrow(window), .channel = channel};
+}
+
+int CheckedThreads(std::optional<int> threads) {
+  if (!threads) return AvailableCores();
+  if (*threads < 1 || *threads > MaxJobs)
+    throw std::invalid_argument("invalid thread count " + std::to_string(*threads) +
+                                ": must be None or a whole number from 1 to " +
+                                std::to_string(MaxJobs));
+  return *threads;
 }

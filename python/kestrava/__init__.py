@@ -153,12 +153,16 @@ def _raise_when_empty(fields: dict, paths: list[str]) -> None:
 
 
 def analyze(paths: Union[PathLike, Iterable[PathLike]], fft: int = 1024,
-            window: str = "Hanning", channel: Optional[int] = None) -> Spectrum:
+            window: str = "Hanning", channel: Optional[int] = None,
+            threads: Optional[int] = None) -> Spectrum:
     """Analyses the files as one batch, exactly as ``kestrava-analyze`` does.
 
     ``paths`` is one path or a list of them, analysed in order into one average. ``fft`` is
     one of ``FFT_SIZES``, ``window`` one of ``WINDOWS`` (any letter case); ``channel`` 1
     (left) or 2 (right) selects the channel of stereo files, which are refused without it.
+    ``threads`` computes each file's slice spectra on that many threads (default: the cores
+    this process may run on, as ``kestrava-analyze``); the numbers are the same for every
+    count.
 
     A refused file (wrong rate or format, unreadable, a folder) is skipped and named with its
     message in ``Spectrum.refused``; the rest of the batch still runs. A file at another of the
@@ -171,7 +175,7 @@ def analyze(paths: Union[PathLike, Iterable[PathLike]], fft: int = 1024,
     paths = [os.fspath(p) for p in paths]
     if not paths:
         raise ValueError("no files to analyse")
-    fields = _core.analyze(paths, fft, window, _channel_number(channel))
+    fields = _core.analyze(paths, fft, window, _channel_number(channel), threads)
     _raise_when_empty(fields, paths)
     return _spectrum_of(fields)
 

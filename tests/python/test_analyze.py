@@ -92,10 +92,19 @@ def test_nothing_analysed_raises_the_first_refusal(files):
     (dict(fft=1000), "invalid FFT size '1000'"),
     (dict(window="Kaiser"), "invalid window 'Kaiser'"),
     (dict(channel=3), "invalid channel 3"),
+    (dict(threads=0), "invalid thread count 0"),
+    (dict(threads=257), "invalid thread count 257"),
 ])
 def test_settings_not_in_the_lists_are_value_errors(files, settings, message):
     with pytest.raises(ValueError, match=message):
         kestrava.analyze(files["mono"], **settings)
+
+
+def test_every_thread_count_gives_the_same_bits(files, analyzer_csv):
+    paths = [files["mono"], files["long"], files["r44100"]]
+    csv_text, _ = analyzer_csv(paths, "--threads", 1)
+    for threads in (None, 1, 2, 3, 8):
+        assert_same_as_analyzer(kestrava.analyze(paths, threads=threads), csv_text)
 
 
 def test_to_csv_writes_a_path_atomically_or_an_open_file(files, tmp_path):
