@@ -8,6 +8,8 @@ replaced by Dask, which runs its tasks again elsewhere; the result does not chan
 """
 from __future__ import annotations
 
+import functools
+import operator
 import os
 from typing import Any, Iterable, Optional
 
@@ -19,6 +21,7 @@ __all__ = ["corpus_average"]
 # enough that the scheduler's cost per task stays small beside the analysis.
 _TASKS_PER_THREAD = 4
 _MAX_CHUNK = 64
+_FAN_IN = 8
 
 
 class _CorpusPart:
@@ -48,8 +51,8 @@ def _analyse_chunk(chunk: list[tuple[str, Optional[str]]], fft: int, window: str
     return total
 
 
-def _add(earlier: _CorpusPart, later: _CorpusPart) -> _CorpusPart:
-    return earlier + later
+def _add(*parts: _CorpusPart) -> _CorpusPart:
+    return functools.reduce(operator.add, parts)
 
 
 def _chunk_size(client: Any, files: int) -> int:
@@ -94,9 +97,9 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
     pairs = list(zip(paths, csvs))
     chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
     level = client.map(_analyse_chunk, chunks, fft=fft, window=listed, channel=channel)
+    # A wide tree: each level is a round of transfers between workers, so few levels are cheap.
     while len(level) > 1:
-        added = [client.submit(_add, level[i], level[i + 1]) for i in range(0, len(level) - 1, 2)]
-        level = added + level[len(level) - len(level) % 2:]
+        level = [client.submit(_add, *level[i:i + _FAN_IN]) for i in range(0, len(level), _FAN_IN)]
     corpus: _CorpusPart = level[0].result()
     if not corpus.by_rate:
         if corpus.refused:
