@@ -11,7 +11,7 @@
 
 #include "analysis_limits.h"
 #include "analyze_jobs.h"
-#include "atomic_file.h"
+#include "atomic_write.h"
 #include "python_batch.h"
 #include "python_settings.h"
 #include "stream_analyzer.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "atomic_file.h"
+#include "atomic_write.h"
 
 namespace {
 
