@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analyze_slice.h"
+#include "decibel_levels.h"
 
 // The transform plans want their input aligned as their own buffers are; a buffer of this
 // alignment is used in place instead of being copied.
@@ -22,23 +23,50 @@ struct SliceSpectra::Chunk {
   std::vector<int16_t> samples;
   std::vector<float> levels;
   int slices = 0;
+  uint64_t firstSlice = 0;  // of the file's whole slices
+  int rangesFolded = 0;
   ChunkState state = ChunkState::Free;
 };
 
 SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
                            int slicesPerChunk)
+    : SliceSpectra(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr) {}
+
+SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
+                           int slicesPerChunk, Fold fold)
+    : SliceSpectra(threads, n, windowCoef, ampScale, slicesPerChunk, &fold) {}
+
+SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
+                           int slicesPerChunk, const Fold* fold)
     : m_n(n),
       m_windowCoef(windowCoef),
       m_ampScale(ampScale),
       m_slicesPerChunk(std::max(1, slicesPerChunk)),
-      m_callerWindowed(std::make_unique<AlignedFloats>(n)) {
+      m_callerWindowed(std::make_unique<AlignedFloats>(n)),
+      m_folding(fold != nullptr),
+      m_fold(fold ? *fold : Fold{}) {
   const int count = std::max(1, threads);
+  if (m_folding) CutBinRanges(count);
   for (int i = 0; i < std::max(4, 2 * count); ++i) {
     auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
     chunk->samples.resize(static_cast<size_t>(m_slicesPerChunk) * n);
     chunk->levels.resize(static_cast<size_t>(m_slicesPerChunk) * (n / 2));
   }
   for (int worker = 1; worker < count; ++worker) m_workers.emplace_back([this] { Work(); });
+}
+
+void SliceSpectra::CutBinRanges(int threads) {
+  // Two ranges a thread, so that one held up leaves work for the others, of whole groups of
+  // 16 bins: the vector kernels then split every range where they split the whole spectrum,
+  // and no two ranges share a cache line.
+  constexpr int Group = 16;
+  const int bins = m_n / 2;
+  const int groups = std::max(1, bins / Group);
+  const int ranges = std::clamp(2 * threads, 1, groups);
+  for (int r = 0; r < ranges; ++r) m_rangeStart.push_back(groups * r / ranges * Group);
+  m_rangeStart.push_back(bins);
+  m_rangeNext.assign(static_cast<size_t>(ranges), 0);
+  m_rangeBusy.assign(static_cast<size_t>(ranges), 0);
 }
 
 SliceSpectra::~SliceSpectra() {
@@ -60,7 +88,10 @@ void SliceSpectra::Publish(int slices) {
     const std::lock_guard lock(m_mutex);
     Chunk& chunk = *m_chunks[m_filled % m_chunks.size()];
     chunk.slices = slices;
+    chunk.firstSlice = m_slicesFilled;
+    chunk.rangesFolded = 0;
     chunk.state = ChunkState::Published;
+    m_slicesFilled += static_cast<uint64_t>(slices);
     ++m_filled;
   }
   m_published.notify_one();
@@ -91,9 +122,99 @@ void SliceSpectra::Release() {
   m_chunks[m_folded++ % m_chunks.size()]->state = ChunkState::Free;
 }
 
+void SliceSpectra::HelpUntilFreeChunk() {
+  std::unique_lock lock(m_mutex);
+  while (m_filled - m_folded == m_chunks.size()) {
+    if (HasTask())
+      RunTask(lock, *m_callerWindowed);
+    else
+      m_freed.wait(lock);
+  }
+}
+
+std::span<const float> SliceSpectra::FinishFolding() {
+  std::unique_lock lock(m_mutex);
+  while (m_folded < m_filled) {
+    if (HasTask())
+      RunTask(lock, *m_callerWindowed);
+    else
+      m_freed.wait(lock);
+  }
+  if (m_filled == 0) return {};
+  const Chunk& last = *m_chunks[(m_filled - 1) % m_chunks.size()];
+  const auto bins = static_cast<size_t>(m_n / 2);
+  return std::span(last.levels).subspan(static_cast<size_t>(last.slices - 1) * bins, bins);
+}
+
+bool SliceSpectra::HasTask() const { return m_taken < m_filled || ReadyRange() >= 0; }
+
+int SliceSpectra::ReadyRange() const {
+  for (size_t r = 0; r < m_rangeNext.size(); ++r) {
+    const uint64_t next = m_rangeNext[r];
+    if (!m_rangeBusy[r] && next < m_taken &&
+        m_chunks[next % m_chunks.size()]->state == ChunkState::Computed)
+      return static_cast<int>(r);
+  }
+  return -1;
+}
+
+void SliceSpectra::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
+  if (const int r = ReadyRange(); r >= 0) {
+    // Every computed chunk that follows in the ring goes in the same turn.
+    const uint64_t first = m_rangeNext[r];
+    int count = 1;
+    while (first + count < m_taken &&
+           m_chunks[(first + count) % m_chunks.size()]->state == ChunkState::Computed)
+      ++count;
+    m_rangeBusy[r] = 1;
+    lock.unlock();
+    FoldRange(first, count, m_rangeStart[r], m_rangeStart[r + 1]);
+    lock.lock();
+    m_rangeBusy[r] = 0;
+    m_rangeNext[r] += static_cast<uint64_t>(count);
+    const int ranges = static_cast<int>(m_rangeNext.size());
+    for (int c = 0; c < count; ++c) ++m_chunks[(first + c) % m_chunks.size()]->rangesFolded;
+    // Each range folds the chunks in order, so they end folded in order.
+    while (m_folded < m_filled && m_chunks[m_folded % m_chunks.size()]->rangesFolded == ranges)
+      m_chunks[m_folded++ % m_chunks.size()]->state = ChunkState::Free;
+    m_published.notify_one();
+    m_freed.notify_one();
+    return;
+  }
+  Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
+  chunk.state = ChunkState::Computing;
+  lock.unlock();
+  Compute(chunk, windowed);
+  lock.lock();
+  chunk.state = ChunkState::Computed;
+  m_published.notify_all();
+  m_freed.notify_one();
+}
+
+void SliceSpectra::FoldRange(uint64_t first, int count, int begin, int end) {
+  const int bins = m_n / 2;
+  for (int c = 0; c < count; ++c) {
+    const Chunk& chunk = *m_chunks[(first + c) % m_chunks.size()];
+    for (int s = 0; s < chunk.slices; ++s) {
+      const float* levels = chunk.levels.data() + static_cast<size_t>(s) * bins;
+      const auto weight = static_cast<int>(m_fold.firstWeight + chunk.firstSlice + s);
+      FoldIntoAverage(levels + begin, end - begin, weight, m_fold.average + begin);
+      if (m_fold.maxima)
+        for (int k = begin; k < end; ++k) m_fold.maxima[k] = std::max(m_fold.maxima[k], levels[k]);
+    }
+  }
+}
+
 void SliceSpectra::Work() {
   AlignedFloats windowed(m_n);
   std::unique_lock lock(m_mutex);
+  if (m_folding) {
+    for (;;) {
+      m_published.wait(lock, [this] { return m_ending || HasTask(); });
+      if (m_ending) return;
+      RunTask(lock, windowed);
+    }
+  }
   for (;;) {
     m_published.wait(lock, [this] { return m_ending || m_taken < m_filled; });
     if (m_ending) return;

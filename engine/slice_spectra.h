@@ -5,6 +5,10 @@
 // levels back in the same order, to fold them into the average; the workers compute whatever
 // chunk is filled next, so a worker that the system holds up delays only its own chunk. The
 // chunks form a ring of fixed size: memory does not grow with the file.
+// When nothing needs the slices one by one, the threads also fold them (Fold): the bins are cut
+// into ranges, and any thread folds a computed chunk into a range once the chunk before it is
+// folded there, so every bin still takes the slices in slice order, with the same bits, while
+// the ranges go on side by side. A thread held up in a range holds up only that range.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,17 @@ class SliceSpectra {
   // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
   // slicesPerChunk slices, 2 chunks per thread in the ring (at least 4).
   SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
+  // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
+  // firstWeight for the first slice published and one more for each next, and, unless null,
+  // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. Both are the
+  // threads' until FinishFolding.
+  struct Fold {
+    double* average;
+    float* maxima;
+    int firstWeight;
+  };
+  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+               Fold fold);
   // Ends the workers once each has finished the chunk it computes.
   ~SliceSpectra();
   SliceSpectra(const SliceSpectra&) = delete;
@@ -31,7 +46,13 @@ class SliceSpectra {
   std::span<int16_t> FreeChunk();
   // The chunk of FreeChunk holds `slices` whole slices (1 .. SlicesPerChunk()): compute them.
   void Publish(int slices);
-  // Whether a published chunk is still to be taken.
+  // With Fold: computes and folds on this thread until FreeChunk has a chunk to fill.
+  void HelpUntilFreeChunk();
+  // With Fold: computes and folds on this thread until every published slice is folded;
+  // returns the levels of the last slice published (empty when none was).
+  std::span<const float> FinishFolding();
+
+  // Without Fold: whether a published chunk is still to be taken.
   bool AnyPublished() const { return m_folded < m_filled; }
   // The levels (n/2 per slice) of the oldest published chunk, once computed (by the caller
   // when no worker has taken it). Valid until Release.
@@ -44,9 +65,20 @@ class SliceSpectra {
   struct Chunk;
   struct AlignedFloats;
 
+  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+               const Fold* fold);
   void Work();
   // Computes the chunk's slices with this thread's buffer.
   void Compute(Chunk& chunk, AlignedFloats& windowed);
+  void CutBinRanges(int threads);
+  // With Fold: whether a computing or folding task waits; RunTask runs one (lock held on
+  // entry and return), folding first, since a folded chunk frees its place in the ring.
+  bool HasTask() const;
+  void RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
+  // A range whose next chunk is computed and that no thread folds, or -1.
+  int ReadyRange() const;
+  // Folds chunks [first, first + count) of the ring into bins [begin, end).
+  void FoldRange(uint64_t first, int count, int begin, int end);
 
   const int m_n;
   const float* m_windowCoef;
@@ -60,5 +92,14 @@ class SliceSpectra {
   // Chunks counted from the file's first: filled >= taken for computing >= folded.
   uint64_t m_filled = 0, m_taken = 0, m_folded = 0;
   bool m_ending = false;
+  const bool m_folding;
+  const Fold m_fold{};
+  uint64_t m_slicesFilled = 0;
+  // With Fold: range r holds bins [m_rangeStart[r], m_rangeStart[r + 1]); the next chunk it
+  // folds, and whether a thread folds it now.
+  std::vector<int> m_rangeStart;
+  std::vector<uint64_t> m_rangeNext;
+  std::vector<char> m_rangeBusy;
+  std::condition_variable m_freed;  // for the caller with Fold: a chunk freed or a task ready
   std::vector<std::jthread> m_workers;
 };

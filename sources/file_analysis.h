@@ -28,6 +28,9 @@ class FileAnalysis {
     // A picture that must not depend on the machine's speed takes every frame, since a frame's
     // average line starts where the previous frame's ended.
     bool drawEverySlice = false;
+    // Whether the listener draws frames at all; without, the slices need nothing between them,
+    // the pacing asks no clock, and the threads fold the slices too.
+    bool drawsFrames = true;
     // A file that holds no samples is refused instead of analysed into an unchanged average.
     bool refuseFilesWithoutSamples = false;
     // A monotonic time for the frame pacing; steady_clock when empty.
@@ -73,6 +76,9 @@ class FileAnalysis {
                           int32_t slices, int fileN, int fileCount);
   bool AnalyseSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int fileN, int fileCount);
+  // The threads also fold the slices, for when no frame and no observer needs them one by one.
+  bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
+                       int32_t slices, int fileN, int fileCount);
   // A stream's slices as they arrive, its length unknown until it ends.
   void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
   void ReportReadFault(const SndfileReader& reader, const std::string& path);
