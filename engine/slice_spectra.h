@@ -25,8 +25,8 @@ class SliceSpectra {
   SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
   // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
   // firstWeight for the first slice published and one more for each next, and, unless null,
-  // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. Both are the
-  // threads' until FinishFolding.
+  // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. The threads fold
+  // copies of both, written back by FinishFolding.
   struct Fold {
     double* average;
     float* maxima;
@@ -63,22 +63,31 @@ class SliceSpectra {
  private:
   enum class ChunkState { Free, Published, Computing, Computed };
   struct Chunk;
-  struct AlignedFloats;
+  template <class T>
+  struct AlignedArray;
+  using AlignedFloats = AlignedArray<float>;
 
   SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                const Fold* fold);
   void Work();
   // Computes the chunk's slices with this thread's buffer.
-  void Compute(Chunk& chunk, AlignedFloats& windowed);
+  void Compute(Chunk& chunk, AlignedFloats& workspace);
   void CutBinRanges(int threads);
   // With Fold: whether a computing or folding task waits; RunTask runs one (lock held on
   // entry and return), folding first, since a folded chunk frees its place in the ring.
   bool HasTask() const;
   void RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
+  // After a task: wakes a worker when tasks remain beside the one this thread takes next, and
+  // the caller, who may wait for a free chunk.
+  void WakeForTasks();
   // A range whose next chunk is computed and that no thread folds, or -1.
   int ReadyRange() const;
   // Folds chunks [first, first + count) of the ring into bins [begin, end).
   void FoldRange(uint64_t first, int count, int begin, int end);
+  // Where the chunk's levels of the slice's bins [begin, end) lie: with Fold, range by range,
+  // each range's slices one after the other, so that a range is folded from one stretch of
+  // memory; else slice after slice.
+  float* LevelsAt(Chunk& chunk, int slice, int begin, int end) const;
 
   const int m_n;
   const float* m_windowCoef;
@@ -100,6 +109,9 @@ class SliceSpectra {
   std::vector<int> m_rangeStart;
   std::vector<uint64_t> m_rangeNext;
   std::vector<char> m_rangeBusy;
+  // With Fold: the threads' copies, aligned so that no two ranges share a cache line.
+  std::unique_ptr<AlignedArray<double>> m_average;
+  std::unique_ptr<AlignedFloats> m_maxima, m_newest;
   std::condition_variable m_freed;  // for the caller with Fold: a chunk freed or a task ready
   std::vector<std::jthread> m_workers;
 };

@@ -244,8 +244,10 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   if (peaks.IsOn())
     maxima = peaks.LevelsDb().size() == bins ? peaks.LevelsDb()
                                              : std::vector<float>(bins, PeakHold::EmptyDb);
+  // Four reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
+  // then small beside its computing, and the reading thread is the one that cannot wait.
   SliceSpectra spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
-                       std::max(2, 2 * SndfileReader::BlockFrames / n),
+                       std::max(2, 4 * SndfileReader::BlockFrames / n),
                        {.average = m_state.AvgSpectrum.data(),
                         .maxima = maxima.empty() ? nullptr : maxima.data(),
                         .firstWeight = m_state.SliceCount});

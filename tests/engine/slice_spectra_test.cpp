@@ -67,16 +67,16 @@ Folded ThreadFold(int threads, int n, const std::vector<float>& window,
 }
 
 // Threads that fold by bin ranges give the one-thread fold's bits: ranges that do not divide
-// the bins, a remainder below the vector width, more threads than ranges, a short last chunk,
-// chunks of one slice, and no slice at all.
+// the bins (1024 on 3 threads), a last range with a remainder below the vector width (556),
+// more threads than ranges, a short last chunk, chunks of one slice, and no slice at all.
 TEST(SliceSpectraFold, GivesTheOneThreadBitsForEveryCut) {
   struct Case {
     int n, threads, perChunk, slices;
     bool maxima;
   };
   for (const Case& c : {Case{1024, 3, 7, 100, true}, Case{1024, 2, 64, 64, true},
-                        Case{72, 4, 5, 53, true}, Case{64, 8, 3, 40, false},
-                        Case{2048, 15, 1, 37, true}, Case{1024, 4, 8, 0, true}}) {
+                        Case{556, 4, 5, 53, true}, Case{64, 8, 3, 40, false},
+                        Case{4096, 15, 1, 37, true}, Case{1024, 4, 8, 0, true}}) {
     SCOPED_TRACE("n " + std::to_string(c.n) + ", " + std::to_string(c.threads) + " threads, " +
                  std::to_string(c.perChunk) + " slices a chunk, " + std::to_string(c.slices) +
                  " slices");
