@@ -133,7 +133,7 @@ void SliceSpectra::Release() {
   m_chunks[m_folded++ % m_chunks.size()]->state = ChunkState::Free;
 }
 
-void SliceSpectra::HelpUntilFreeChunk() {
+std::span<int16_t> SliceSpectra::HelpUntilFreeChunk() {
   std::unique_lock lock(m_mutex);
   while (m_filled - m_folded == m_chunks.size()) {
     if (HasTask())
@@ -141,6 +141,7 @@ void SliceSpectra::HelpUntilFreeChunk() {
     else
       m_freed.wait(lock);
   }
+  return m_chunks[m_filled % m_chunks.size()]->samples;
 }
 
 std::span<const float> SliceSpectra::FinishFolding() {

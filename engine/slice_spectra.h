@@ -41,13 +41,14 @@ class SliceSpectra {
 
   int SlicesPerChunk() const { return m_slicesPerChunk; }
 
-  // The samples of the next chunk to fill (SlicesPerChunk() * n), or empty when every chunk of
-  // the ring is filled and not yet released.
+  // Without Fold: the samples of the next chunk to fill (SlicesPerChunk() * n), or empty when
+  // every chunk of the ring is filled and not yet released.
   std::span<int16_t> FreeChunk();
   // The chunk of FreeChunk holds `slices` whole slices (1 .. SlicesPerChunk()): compute them.
   void Publish(int slices);
-  // With Fold: computes and folds on this thread until FreeChunk has a chunk to fill.
-  void HelpUntilFreeChunk();
+  // With Fold, in place of FreeChunk (the threads free the chunks): computes and folds on this
+  // thread until a chunk is free, and returns its samples to fill.
+  std::span<int16_t> HelpUntilFreeChunk();
   // With Fold: computes and folds on this thread until every published slice is folded;
   // returns the levels of the last slice published (empty when none was).
   std::span<const float> FinishFolding();

@@ -254,8 +254,7 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   int32_t unread = slices, published = 0;
   bool fault = false;
   while (unread > 0 && !fault && m_state.FileRunning) {
-    spectra.HelpUntilFreeChunk();
-    const std::span<int16_t> chunk = spectra.FreeChunk();
+    const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
     const int wanted = std::min(spectra.SlicesPerChunk(), unread);
     const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
     fault = reader.Error() == SoundFileError::ReadFailed;

@@ -54,10 +54,10 @@ Folded ThreadFold(int threads, int n, const std::vector<float>& window,
                         .maxima = maxima ? folded.maxima.data() : nullptr,
                         .firstWeight = first});
   for (int done = 0; done < slices;) {
-    spectra.HelpUntilFreeChunk();
+    const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
     const int count = std::min(perChunk, slices - done);
     const auto from = samples.begin() + static_cast<ptrdiff_t>(done) * n;
-    std::copy(from, from + static_cast<ptrdiff_t>(count) * n, spectra.FreeChunk().begin());
+    std::copy(from, from + static_cast<ptrdiff_t>(count) * n, chunk.begin());
     spectra.Publish(count);
     done += count;
   }
