@@ -35,9 +35,11 @@ class FileAnalysis {
     bool refuseFilesWithoutSamples = false;
     // A monotonic time for the frame pacing; steady_clock when empty.
     Clock clock = {};
-    // Threads that compute the spectra of a file's whole slices (not a stream's); the slices
-    // are still folded into the average one by one, in order, on the caller's thread, so the
-    // result is the same to the bit for every count. 1 is the one-thread loop of the window.
+    // Threads that compute the spectra of a file's whole slices (not a stream's). Each bin
+    // still takes the slices in order, so the result is the same to the bit for every count:
+    // on the caller's thread one slice after the other when frames are drawn or an observer
+    // sees the slices, else on the threads by bin ranges, with Cancel and the events between
+    // chunks of slices. 1 is the one-thread loop of the window.
     int threads = 1;
   };
 
