@@ -55,6 +55,7 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
   FileAnalysis analysis(state, listener,
                         {.windowType = settings.windowType,
                          .drawEverySlice = true,  // the picture must not depend on the speed
+                         .drawsFrames = plot != nullptr,
                          .refuseFilesWithoutSamples = true,  // an empty average is no silence
                          .clock = std::move(clock),
                          .threads = settings.threads});

@@ -17,8 +17,10 @@
 namespace {
 
 AnalyzeSettings SettingsOf(const AnalyzeOptions& options) {
-  return {options.fftSize, options.windowType, options.channel,
-          ThreadsPerFile(options, AvailableCores())};
+  return {.fftSize = options.fftSize,
+          .windowType = options.windowType,
+          .channel = options.channel,
+          .threads = ThreadsPerFile(options, AvailableCores())};
 }
 
 std::string CannotWriteLine(const std::string& path, const std::string& reason) {

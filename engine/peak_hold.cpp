@@ -33,3 +33,14 @@ void PeakHold::Hold(std::span<const float> levelsDb) {
   for (size_t k = 0; k < m_levelsDb.size(); ++k) held[k] = std::max(held[k], level[k]);
   ++m_slicesHeld;
 }
+
+void PeakHold::HoldMaxima(std::span<const float> maxima, long long slices) {
+  if (!m_on || slices == 0) return;
+  if (maxima.size() != m_levelsDb.size())
+    SwitchOn(static_cast<int>(maxima.size()), std::time(nullptr));
+  // A chain of std::max from the held level ends at that level or above it, so this picks
+  // the chain's end.
+  for (size_t k = 0; k < m_levelsDb.size(); ++k)
+    m_levelsDb[k] = std::max(m_levelsDb[k], maxima[k]);
+  m_slicesHeld += slices;
+}

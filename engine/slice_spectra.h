@@ -5,6 +5,10 @@
 // levels back in the same order, to fold them into the average; the workers compute whatever
 // chunk is filled next, so a worker that the system holds up delays only its own chunk. The
 // chunks form a ring of fixed size: memory does not grow with the file.
+// When nothing needs the slices one by one, the threads also fold them (Fold): the bins are cut
+// into ranges, and any thread folds a computed chunk into a range once the chunk before it is
+// folded there, so every bin still takes the slices in slice order, with the same bits, while
+// the ranges go on side by side. A thread held up in a range holds up only that range.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,17 @@ class SliceSpectra {
   // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
   // slicesPerChunk slices, 2 chunks per thread in the ring (at least 4).
   SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
+  // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
+  // firstWeight for the first slice published and one more for each next, and, unless null,
+  // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. The threads fold
+  // copies of both, written back by FinishFolding.
+  struct Fold {
+    double* average;
+    float* maxima;
+    int firstWeight;
+  };
+  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+               Fold fold);
   // Ends the workers once each has finished the chunk it computes.
   ~SliceSpectra();
   SliceSpectra(const SliceSpectra&) = delete;
@@ -26,12 +41,19 @@ class SliceSpectra {
 
   int SlicesPerChunk() const { return m_slicesPerChunk; }
 
-  // The samples of the next chunk to fill (SlicesPerChunk() * n), or empty when every chunk of
-  // the ring is filled and not yet released.
+  // Without Fold: the samples of the next chunk to fill (SlicesPerChunk() * n), or empty when
+  // every chunk of the ring is filled and not yet released.
   std::span<int16_t> FreeChunk();
   // The chunk of FreeChunk holds `slices` whole slices (1 .. SlicesPerChunk()): compute them.
   void Publish(int slices);
-  // Whether a published chunk is still to be taken.
+  // With Fold, in place of FreeChunk (the threads free the chunks): computes and folds on this
+  // thread until a chunk is free, and returns its samples to fill.
+  std::span<int16_t> HelpUntilFreeChunk();
+  // With Fold: computes and folds on this thread until every published slice is folded;
+  // returns the levels of the last slice published (empty when none was).
+  std::span<const float> FinishFolding();
+
+  // Without Fold: whether a published chunk is still to be taken.
   bool AnyPublished() const { return m_folded < m_filled; }
   // The levels (n/2 per slice) of the oldest published chunk, once computed (by the caller
   // when no worker has taken it). Valid until Release.
@@ -42,11 +64,31 @@ class SliceSpectra {
  private:
   enum class ChunkState { Free, Published, Computing, Computed };
   struct Chunk;
-  struct AlignedFloats;
+  template <class T>
+  struct AlignedArray;
+  using AlignedFloats = AlignedArray<float>;
 
+  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+               const Fold* fold);
   void Work();
   // Computes the chunk's slices with this thread's buffer.
-  void Compute(Chunk& chunk, AlignedFloats& windowed);
+  void Compute(Chunk& chunk, AlignedFloats& workspace);
+  void CutBinRanges(int threads);
+  // With Fold: whether a computing or folding task waits; RunTask runs one (lock held on
+  // entry and return), folding first, since a folded chunk frees its place in the ring.
+  bool HasTask() const;
+  void RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
+  // After a task: wakes a worker when tasks remain beside the one this thread takes next, and
+  // the caller, who may wait for a free chunk.
+  void WakeForTasks();
+  // A range whose next chunk is computed and that no thread folds, or -1.
+  int ReadyRange() const;
+  // Folds chunks [first, first + count) of the ring into bins [begin, end).
+  void FoldRange(uint64_t first, int count, int begin, int end);
+  // Where the chunk's levels of the slice's bins [begin, end) lie: with Fold, range by range,
+  // each range's slices one after the other, so that a range is folded from one stretch of
+  // memory; else slice after slice.
+  float* LevelsAt(Chunk& chunk, int slice, int begin, int end) const;
 
   const int m_n;
   const float* m_windowCoef;
@@ -60,5 +102,17 @@ class SliceSpectra {
   // Chunks counted from the file's first: filled >= taken for computing >= folded.
   uint64_t m_filled = 0, m_taken = 0, m_folded = 0;
   bool m_ending = false;
+  const bool m_folding;
+  const Fold m_fold{};
+  uint64_t m_slicesFilled = 0;
+  // With Fold: range r holds bins [m_rangeStart[r], m_rangeStart[r + 1]); the next chunk it
+  // folds, and whether a thread folds it now.
+  std::vector<int> m_rangeStart;
+  std::vector<uint64_t> m_rangeNext;
+  std::vector<char> m_rangeBusy;
+  // With Fold: the threads' copies, aligned so that no two ranges share a cache line.
+  std::unique_ptr<AlignedArray<double>> m_average;
+  std::unique_ptr<AlignedFloats> m_maxima, m_newest;
+  std::condition_variable m_freed;  // for the caller with Fold: a chunk freed or a task ready
   std::vector<std::jthread> m_workers;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "analyze_slice.h"
 #include "file_checks.h"
@@ -155,10 +156,12 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
   const int64_t wholeSlices = format.frames / n;
   const auto fullSlices = static_cast<int32_t>(std::min<int64_t>(wholeSlices, INT32_MAX));
   const int rest = wholeSlices > INT32_MAX ? 0 : static_cast<int>(format.frames % n);
+  const bool oneByOne = m_settings.drawsFrames || m_state.AveragedSliceObserver;
   const bool whole =
-      m_settings.threads > 1
-          ? AnalyseSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount)
-          : AnalyseWholeSlices(reader, path, channel, fullSlices, fileN, fileCount);
+      m_settings.threads <= 1
+          ? AnalyseWholeSlices(reader, path, channel, fullSlices, fileN, fileCount)
+      : oneByOne ? AnalyseSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount)
+                 : FoldSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount);
   if (!whole) return;
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
@@ -232,6 +235,55 @@ bool FileAnalysis::AnalyseSliceBlocks(SndfileReader& reader, const std::string& 
   return true;
 }
 
+bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
+                                   int32_t slices, int fileN, int fileCount) {
+  const int n = m_state.WindowSize;
+  const auto bins = static_cast<size_t>(n / 2);
+  PeakHold& peaks = m_state.Peaks;
+  std::vector<float> maxima;
+  if (peaks.IsOn())
+    maxima = peaks.LevelsDb().size() == bins ? peaks.LevelsDb()
+                                             : std::vector<float>(bins, PeakHold::EmptyDb);
+  // Four reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
+  // then small beside its computing, and the reading thread is the one that cannot wait.
+  SliceSpectra spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
+                       std::max(2, 4 * SndfileReader::BlockFrames / n),
+                       {.average = m_state.AvgSpectrum.data(),
+                        .maxima = maxima.empty() ? nullptr : maxima.data(),
+                        .firstWeight = m_state.SliceCount});
+  int32_t unread = slices, published = 0;
+  bool fault = false;
+  while (unread > 0 && !fault && m_state.FileRunning) {
+    const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
+    const int wanted = std::min(spectra.SlicesPerChunk(), unread);
+    const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
+    fault = reader.Error() == SoundFileError::ReadFailed;
+    const int whole = got / n;
+    unread = whole < wanted ? 0 : unread - wanted;
+    if (whole > 0) spectra.Publish(whole);
+    published += whole;
+    m_listener.Progress(ProgressPercent(published, slices, fileN, fileCount));
+    m_listener.LetEventsRun();
+  }
+  const std::span<const float> newest = spectra.FinishFolding();
+  if (!newest.empty()) {
+    std::copy(newest.begin(), newest.end(), m_state.RealOut.begin());
+    peaks.HoldMaxima(maxima, published);
+    m_state.SliceCount += published;
+    m_lastFile.slices += published;
+    m_framePending = true;
+  }
+  if (fault) {
+    ReportReadFault(reader, path);
+    return false;
+  }
+  if (!m_state.FileRunning) {
+    DrawNewestFrame();
+    return false;
+  }
+  return true;
+}
+
 void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string& path,
                                        int channel) {
   // The same slices as for a file of that length, without progress: the end shows only as a
@@ -298,6 +350,10 @@ void FileAnalysis::AnalyseLastSlice(int count) {
 }
 
 void FileAnalysis::DrawWhenDue() {
+  if (!m_settings.drawsFrames) {
+    m_framePending = true;
+    return;
+  }
   const auto now = m_settings.clock();
   if (!m_settings.drawEverySlice && now - m_lastFrame < FramePeriod) {
     m_framePending = true;

@@ -28,13 +28,18 @@ class FileAnalysis {
     // A picture that must not depend on the machine's speed takes every frame, since a frame's
     // average line starts where the previous frame's ended.
     bool drawEverySlice = false;
+    // Whether the listener draws frames at all; without, the slices need nothing between them,
+    // the pacing asks no clock, and the threads fold the slices too.
+    bool drawsFrames = true;
     // A file that holds no samples is refused instead of analysed into an unchanged average.
     bool refuseFilesWithoutSamples = false;
     // A monotonic time for the frame pacing; steady_clock when empty.
     Clock clock = {};
-    // Threads that compute the spectra of a file's whole slices (not a stream's); the slices
-    // are still folded into the average one by one, in order, on the caller's thread, so the
-    // result is the same to the bit for every count. 1 is the one-thread loop of the window.
+    // Threads that compute the spectra of a file's whole slices (not a stream's). Each bin
+    // still takes the slices in order, so the result is the same to the bit for every count:
+    // on the caller's thread one slice after the other when frames are drawn or an observer
+    // sees the slices, else on the threads by bin ranges, with Cancel and the events between
+    // chunks of slices. 1 is the one-thread loop of the window.
     int threads = 1;
   };
 
@@ -73,6 +78,9 @@ class FileAnalysis {
                           int32_t slices, int fileN, int fileCount);
   bool AnalyseSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int fileN, int fileCount);
+  // The threads also fold the slices, for when no frame and no observer needs them one by one.
+  bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
+                       int32_t slices, int fileN, int fileCount);
   // A stream's slices as they arrive, its length unknown until it ends.
   void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
   void ReportReadFault(const SndfileReader& reader, const std::string& path);

@@ -164,10 +164,11 @@ TEST(ConsoleMessageLine, PutsTheWindowsTextOnOneLineAfterThePath) {
 
 namespace {
 
-// The slices' spectra computed on K threads and folded in order give the one-thread run's
-// bits: a 22050 Hz file, then a stereo 44100 Hz one that switches the rate inside the batch and
-// a mono one, each with a short last slice and the stereo one with a slice count that no K
-// divides, under Hanning and Blackman at two sizes.
+// The slices' spectra computed on K threads give the one-thread run's bits, whether the threads
+// fold them by bin ranges or an observer has them folded one by one on the caller: a 22050 Hz
+// file, then a stereo 44100 Hz one that switches the rate inside the batch and a mono one, each
+// with a short last slice and the stereo one with a slice count that no K divides, under Hanning
+// and Blackman at two sizes; 40 threads cut more ranges than a small size has bin groups.
 TEST(AnalyzeBatchThreads, GiveTheSameBitsAsOneThreadForEveryCount) {
   const TempDir folder;
   struct Case {
@@ -185,21 +186,37 @@ TEST(AnalyzeBatchThreads, GiveTheSameBitsAsOneThreadForEveryCount) {
     const std::string third = WriteWav(folder.File("third" + std::to_string(c.n) + ".wav"),
                                        44100, 1, Signal(300 * c.n + c.n / 3, 57, 3));
     const std::vector<std::string> files{first, second, third};
-    const auto run = [&](int threads) {
-      return AnalyzeBatch({c.n, c.window, 2, threads}, files, [](const std::string&) {});
+    const AnalyzeSettings settings{.fftSize = c.n, .windowType = c.window, .channel = 2};
+    std::vector<float> observed;
+    const auto run = [&](int threads, bool observe) {
+      observed.clear();
+      AnalyzeSettings with = settings;
+      with.threads = threads;
+      if (observe)
+        with.averagedSliceObserver = [&observed](std::span<const float> levels) {
+          observed.insert(observed.end(), levels.begin(), levels.end());
+        };
+      return AnalyzeBatch(with, files, [](const std::string&) {});
     };
-    const BatchOutcome serial = run(1);
+    const BatchOutcome serial = run(1, true);
+    const std::vector<float> serialObserved = observed;
     ASSERT_EQ(serial.source.files.size(), 2u) << "the rate switch restarts the average";
     ASSERT_EQ(serial.state.SampleRate, 44100);
-    const std::string serialCsv = BatchCsv(serial, {c.n, c.window, 2}, 0);
-    for (const int threads : {2, 3, 8}) {
-      const BatchOutcome parallel = run(threads);
-      SCOPED_TRACE(std::to_string(c.n) + " " + c.window + ", " + std::to_string(threads) +
-                   " threads");
-      EXPECT_EQ(parallel.state.SliceCount, serial.state.SliceCount);
-      ExpectSameBins(parallel.state, serial.state);
-      EXPECT_EQ(parallel.state.Peaks.LevelsDb(), serial.state.Peaks.LevelsDb());
-      EXPECT_EQ(BatchCsv(parallel, {c.n, c.window, 2}, 0), serialCsv);
+    const std::string serialCsv = BatchCsv(serial, settings, 0);
+    for (const int threads : {2, 3, 8, 40}) {
+      for (const bool observe : {false, true}) {
+        const BatchOutcome parallel = run(threads, observe);
+        SCOPED_TRACE(std::to_string(c.n) + " " + c.window + ", " + std::to_string(threads) +
+                     " threads" + (observe ? ", observed" : ""));
+        EXPECT_EQ(parallel.state.SliceCount, serial.state.SliceCount);
+        ExpectSameBins(parallel.state, serial.state);
+        EXPECT_EQ(parallel.state.Peaks.LevelsDb(), serial.state.Peaks.LevelsDb());
+        EXPECT_EQ(parallel.state.Peaks.SlicesHeld(), serial.state.Peaks.SlicesHeld());
+        EXPECT_EQ(BatchCsv(parallel, settings, 0), serialCsv);
+        if (observe) {
+          EXPECT_EQ(observed, serialObserved);
+        }
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -144,6 +145,33 @@ TEST(PeakHold, RestartsOnASliceOfAnotherBinCount) {
   peaks.Hold(two);
   EXPECT_EQ(peaks.LevelsDb(), two);
   EXPECT_EQ(peaks.SlicesHeld(), 1);
+}
+
+// Maxima folded elsewhere from the held levels count every slice they hold, and restart the
+// trace like a slice of another bin count; an off trace takes none.
+TEST(PeakHold, HoldsTheMaximaOfManySlicesAsOneByOne) {
+  const std::vector<std::vector<float>> slices{{-10, -70, -30}, {-50, -20, -90}, {-60, -80, -5}};
+  std::vector<float> maxima(3, PeakHold::EmptyDb);
+  PeakHold oneByOne, atOnce;
+  oneByOne.SwitchOn(3, SwitchedOn);
+  atOnce.SwitchOn(3, SwitchedOn);
+  for (const auto& slice : slices) {
+    oneByOne.Hold(slice);
+    for (size_t k = 0; k < maxima.size(); ++k) maxima[k] = std::max(maxima[k], slice[k]);
+  }
+  atOnce.HoldMaxima(maxima, 3);
+  EXPECT_EQ(atOnce.LevelsDb(), oneByOne.LevelsDb());
+  EXPECT_EQ(atOnce.SlicesHeld(), 3);
+
+  const std::vector<float> two{-50, -60};
+  atOnce.HoldMaxima(two, 4);
+  EXPECT_EQ(atOnce.LevelsDb(), two);
+  EXPECT_EQ(atOnce.SlicesHeld(), 4);
+
+  PeakHold off;
+  off.HoldMaxima(two, 4);
+  EXPECT_TRUE(off.LevelsDb().empty());
+  EXPECT_EQ(off.SlicesHeld(), 0);
 }
 
 }  // namespace

@@ -341,6 +341,39 @@ TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSli
   EXPECT_FALSE(analysis.LastFile().readFault);
 }
 
+// Threads that fold the slices themselves (nothing draws): a fault in the second chunk read
+// keeps the first chunk and the whole slices before the fault, as the one-thread loop would.
+TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
+  FileAnalysis threaded{state, listener, {.drawsFrames = false, .threads = 3}};
+  constexpr int ChunkSlices = 4 * SndfileReader::BlockFrames / N;
+  const auto samples = Sine((ChunkSlices + 5) * N, 60, 9000);
+  const std::string path = Wav("cut.wav", samples);
+  listener.onEvents = [&] {
+    if (listener.eventPasses == 1)
+      std::filesystem::resize_file(path, 44 + 2 * (ChunkSlices * N + 2 * N + 10));
+  };
+  state.FileRunning = true;
+  threaded.StaticFileGet(path, 1, 1);
+  const int kept = ChunkSlices + 2;
+  ASSERT_EQ(listener.errors.size(), 1u);
+  EXPECT_TRUE(listener.errors[0].message.ends_with("The average keeps the " +
+                                                   std::to_string(kept) +
+                                                   " slices read before the fault"))
+      << listener.errors[0].message;
+  EXPECT_EQ(threaded.LastFile().slices, kept);
+  EXPECT_TRUE(threaded.LastFile().readFault);
+  EXPECT_EQ(state.SliceCount, kept + 1);
+  ExpectIdleAfterBatch();
+  const std::vector<double> faulted = state.AvgSpectrum;
+  const std::vector<float> newest(state.RealOut.begin(), state.RealOut.begin() + N / 2);
+
+  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+  listener.onEvents = {};
+  Open(Wav("first-slices.wav", std::span(samples).first(static_cast<size_t>(kept) * N)));
+  EXPECT_EQ(state.AvgSpectrum, faulted);
+  EXPECT_EQ(std::vector<float>(state.RealOut.begin(), state.RealOut.begin() + N / 2), newest);
+}
+
 TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {
   const std::string folder = dir.File("folder");
   std::filesystem::create_directory(folder);

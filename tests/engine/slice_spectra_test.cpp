@@ -1,0 +1,96 @@
+#include "slice_spectra.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analyze_slice.h"
+#include "decibel_levels.h"
+#include "window_functions.h"
+
+namespace {
+
+struct Folded {
+  std::vector<double> average;
+  std::vector<float> maxima;
+  std::vector<float> newest;
+};
+
+std::vector<int16_t> Noise(size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> sample(-20000, 20000);
+  std::vector<int16_t> samples(count);
+  for (auto& s : samples) s = static_cast<int16_t>(sample(random));
+  return samples;
+}
+
+// The one-thread fold: each slice in order into the average at weight `first` + slice index.
+Folded SerialFold(int n, const std::vector<float>& window, const std::vector<int16_t>& samples,
+                  int slices, int first) {
+  const int bins = n / 2;
+  Folded folded{std::vector<double>(bins, -100.0), std::vector<float>(bins, -100.0f), {}};
+  std::vector<float> windowed(n), levels(bins);
+  for (int s = 0; s < slices; ++s) {
+    for (int j = 0; j < n; ++j) windowed[j] = samples[static_cast<size_t>(s) * n + j] * window[j];
+    SliceLevelsDb(n, windowed.data(), FileAmpScale(n), levels.data());
+    FoldIntoAverage(levels.data(), bins, first + s, folded.average.data());
+    for (int k = 0; k < bins; ++k) folded.maxima[k] = std::max(folded.maxima[k], levels[k]);
+  }
+  folded.newest = levels;
+  return folded;
+}
+
+Folded ThreadFold(int threads, int n, const std::vector<float>& window,
+                  const std::vector<int16_t>& samples, int slices, int perChunk, int first,
+                  bool maxima) {
+  const int bins = n / 2;
+  Folded folded{std::vector<double>(bins, -100.0), std::vector<float>(bins, -100.0f), {}};
+  SliceSpectra spectra(threads, n, window.data(), FileAmpScale(n), perChunk,
+                       {.average = folded.average.data(),
+                        .maxima = maxima ? folded.maxima.data() : nullptr,
+                        .firstWeight = first});
+  for (int done = 0; done < slices;) {
+    const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
+    const int count = std::min(perChunk, slices - done);
+    const auto from = samples.begin() + static_cast<ptrdiff_t>(done) * n;
+    std::copy(from, from + static_cast<ptrdiff_t>(count) * n, chunk.begin());
+    spectra.Publish(count);
+    done += count;
+  }
+  const std::span<const float> newest = spectra.FinishFolding();
+  folded.newest.assign(newest.begin(), newest.end());
+  return folded;
+}
+
+// Threads that fold by bin ranges give the one-thread fold's bits: ranges that do not divide
+// the bins (1024 on 3 threads), a last range with a remainder below the vector width (556),
+// more threads than ranges, a short last chunk, chunks of one slice, and no slice at all.
+TEST(SliceSpectraFold, GivesTheOneThreadBitsForEveryCut) {
+  struct Case {
+    int n, threads, perChunk, slices;
+    bool maxima;
+  };
+  for (const Case& c : {Case{1024, 3, 7, 100, true}, Case{1024, 2, 64, 64, true},
+                        Case{556, 4, 5, 53, true}, Case{64, 8, 3, 40, false},
+                        Case{4096, 15, 1, 37, true}, Case{1024, 4, 8, 0, true}}) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + ", " + std::to_string(c.threads) + " threads, " +
+                 std::to_string(c.perChunk) + " slices a chunk, " + std::to_string(c.slices) +
+                 " slices");
+    const std::vector<float> window = *WindowCoefficients(WindowType::Hanning, c.n);
+    const auto samples = Noise(static_cast<size_t>(c.slices) * c.n, 7);
+    const Folded serial = SerialFold(c.n, window, samples, c.slices, 3);
+    const Folded threaded =
+        ThreadFold(c.threads, c.n, window, samples, c.slices, c.perChunk, 3, c.maxima);
+    EXPECT_EQ(threaded.average, serial.average);
+    if (c.maxima) {
+      EXPECT_EQ(threaded.maxima, serial.maxima);
+    }
+    EXPECT_EQ(threaded.newest, c.slices > 0 ? serial.newest : std::vector<float>{});
+  }
+}
+
+}  // namespace
