@@ -25,7 +25,7 @@ constexpr int32_t kBooleanTrue = -1;
 constexpr int32_t kFilledBar = 2;
 constexpr double kLabelUnitsPerPixel = 15;
 
-bool IsValidColour(int32_t bgr) { return bgr >= 0 && bgr <= 0xFFFFFF; }
+bool IsValidColor(int32_t bgr) { return bgr >= 0 && bgr <= 0xFFFFFF; }
 
 // nearest(), halves to even, as a 32-bit integer; nothing when it does not fit.
 std::optional<int32_t> Nearest32(double v) {
@@ -137,7 +137,7 @@ void SliderModel::SetBarSlider(int32_t v) {
 }
 
 void SliderModel::SetBarCustomColor(int32_t v) {
-  if (!IsValidColour(v)) return;
+  if (!IsValidColor(v)) return;
   m_props.BarCustomColor = v;
   Report(kCustomColorKey);
   PaintBar();
@@ -243,7 +243,7 @@ void SliderModel::LoadProperties(const PropertyBag& bag) {
   m_props.BarPreviousValue = bag.ReadInt16(kPreviousKey, 0);
   m_props.BarShowButtons = bag.ReadInt32(kButtonsKey, kBooleanTrue);
   const int32_t colour = bag.ReadInt32(kCustomColorKey, 0xE0E0E0);
-  if (IsValidColour(colour)) m_props.BarCustomColor = colour;
+  if (IsValidColor(colour)) m_props.BarCustomColor = colour;
   m_props.BarReverseShade = bag.ReadInt32(kReverseShadeKey, 0);
   m_props.BarShowValue = bag.ReadInt32(kShowValueKey, 1);
   m_props.BarSlider = bag.ReadInt32(kSliderKey, 1);

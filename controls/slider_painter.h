@@ -47,7 +47,7 @@ struct ValueLabel {
 };
 
 // True when the red or the green channel is above 230; -1 (outside a surface) is light.
-bool IsLightColour(int64_t colour);
+bool IsLightColor(int64_t colour);
 
 class SliderPainter {
  public:

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "comparison_colours.h"
+#include "comparison_colors.h"
 
 // The plotter's picture of the last frame: which surfaces it drew on and their revisions
 // afterwards, the view it drew, and where its traces lie. While all of that still holds, the
@@ -279,7 +279,7 @@ void UpdateLine(FrameRaster& r, const PlotterMemory& m, bool incremental, uint32
 struct Comparisons {
   const AnalyzerState& state;
   int peakLast, referenceLast;
-  ComparisonColours colours;
+  ComparisonColors colours;
 
   bool Any() const { return peakLast >= 0 || referenceLast >= 0; }
   int PeakRow(int b) const { return RowOf(state.Peaks.LevelsDb()[b] * state.YScale); }
@@ -296,7 +296,7 @@ Comparisons ComparisonsOf(const AnalyzerState& state, BinRange bins) {
   return {
       state, lastOf(state.Peaks.IsOn(), state.Peaks.LevelsDb().size()),
       lastOf(state.Reference.has_value(), state.Reference ? state.Reference->levelsDb.size() : 0),
-      ComparisonColoursFor(state.FreeColor, state.AvgColor)};
+      ComparisonColorsFor(state.FreeColor, state.AvgColor)};
 }
 
 // The runs of a comparison polyline in the columns of the view; a view that starts past bin 0

@@ -37,12 +37,12 @@ void StreamAnalyzer::Feed(std::span<const int16_t> samples) {
 void StreamAnalyzer::Finish() {
   if (m_finished) return;
   m_finished = true;
-  if (m_pending >= 1) AnalyseLastSlice();
+  if (m_pending >= 1) AnalyzeLastSlice();
   m_pending = 0;
 }
 
-void StreamAnalyzer::AnalyseLastSlice() {
-  // As FileAnalysis::AnalyseLastSlice: the window at the slice's own length, then back to N.
+void StreamAnalyzer::AnalyzeLastSlice() {
+  // As FileAnalysis::AnalyzeLastSlice: the window at the slice's own length, then back to N.
   const int n = m_state.WindowSize;
   ComputeWindow(m_state, m_window, m_pending);
   for (int j = 0; j < m_pending; ++j)

@@ -27,7 +27,7 @@ class StreamAnalyzer {
   SpectrumRecord Record() const;
 
  private:
-  void AnalyseLastSlice();
+  void AnalyzeLastSlice();
 
   AnalyzerState m_state;
   std::string m_window;

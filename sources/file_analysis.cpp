@@ -42,7 +42,7 @@ FileAnalysis::FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Se
   if (!m_settings.clock) m_settings.clock = SteadyNow;
 }
 
-void FileAnalysis::AnalyseFile(const std::string& path) {
+void FileAnalysis::AnalyzeFile(const std::string& path) {
   m_state.FileRunning = true;
   StaticFileGet(path, 1, 1);
 }
@@ -76,7 +76,7 @@ void FileAnalysis::RunBatchEntry(const std::string& path, bool isFolder, int fil
   SndfileReader reader;
   const bool opened = !isFolder && reader.Open(path);
   if (fileN == 1) BeginBatch();
-  if (!isFolder && AcceptFile(reader, opened, path)) AnalyseSlices(reader, path, fileN, fileCount);
+  if (!isFolder && AcceptFile(reader, opened, path)) AnalyzeSlices(reader, path, fileN, fileCount);
   reader.Close();
   if (fileN == fileCount) EndBatch();
 }
@@ -127,7 +127,7 @@ bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened, const st
     m_listener.FileError(path, NoSamplesMessage());
     return false;
   }
-  if (check.verdict == FileVerdict::SwitchRateAndAnalyse) {
+  if (check.verdict == FileVerdict::SwitchRateAndAnalyze) {
     m_listener.RateSwitched(static_cast<int>(format.sampleRate));
     // The rebuild restarted the average at the empty level, which weighs as one slice.
     m_state.SliceCount = 1;
@@ -143,14 +143,14 @@ bool FileAnalysis::AcceptFile(const SndfileReader& reader, bool opened, const st
   return true;
 }
 
-void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN,
+void FileAnalysis::AnalyzeSlices(SndfileReader& reader, const std::string& path, int fileN,
                                  int fileCount) {
   const int n = m_state.WindowSize;
   const SoundFileFormat& format = reader.Format();
   // A mono file starts at its first sample whatever an earlier stereo file left in Channel.
   const int channel = format.channels == 2 && m_state.Channel == 2 ? 2 : 1;
   if (!format.framesKnown) {
-    AnalyseStreamSlices(reader, path, channel);
+    AnalyzeStreamSlices(reader, path, channel);
     return;
   }
   const int64_t wholeSlices = format.frames / n;
@@ -159,8 +159,8 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
   const bool oneByOne = m_settings.drawsFrames || m_state.AveragedSliceObserver;
   const bool whole =
       m_settings.threads <= 1
-          ? AnalyseWholeSlices(reader, path, channel, fullSlices, fileN, fileCount)
-      : oneByOne ? AnalyseSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount)
+          ? AnalyzeWholeSlices(reader, path, channel, fullSlices, fileN, fileCount)
+      : oneByOne ? AnalyzeSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount)
                  : FoldSliceBlocks(reader, path, channel, fullSlices, fileN, fileCount);
   if (!whole) return;
   if (rest >= 1) {
@@ -169,12 +169,12 @@ void FileAnalysis::AnalyseSlices(SndfileReader& reader, const std::string& path,
       ReportReadFault(reader, path);
       return;
     }
-    AnalyseLastSlice(got);
+    AnalyzeLastSlice(got);
   }
   DrawNewestFrame();
 }
 
-bool FileAnalysis::AnalyseWholeSlices(SndfileReader& reader, const std::string& path,
+bool FileAnalysis::AnalyzeWholeSlices(SndfileReader& reader, const std::string& path,
                                       int channel, int32_t slices, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
   for (int32_t i = 1; i <= slices; ++i) {
@@ -188,12 +188,12 @@ bool FileAnalysis::AnalyseWholeSlices(SndfileReader& reader, const std::string& 
       ReportReadFault(reader, path);
       return false;
     }
-    AnalyseFullSlice();
+    AnalyzeFullSlice();
   }
   return true;
 }
 
-bool FileAnalysis::AnalyseSliceBlocks(SndfileReader& reader, const std::string& path,
+bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& path,
                                       int channel, int32_t slices, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
   // Two reader blocks to a chunk: computing a chunk outweighs handing it out, and a mono
@@ -284,7 +284,7 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   return true;
 }
 
-void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string& path,
+void FileAnalysis::AnalyzeStreamSlices(SndfileReader& reader, const std::string& path,
                                        int channel) {
   // The same slices as for a file of that length, without progress: the end shows only as a
   // slice that comes short, which is then the last slice.
@@ -296,15 +296,15 @@ void FileAnalysis::AnalyseStreamSlices(SndfileReader& reader, const std::string&
       return;
     }
     if (got < n) {
-      if (got >= 1) AnalyseLastSlice(got);
+      if (got >= 1) AnalyzeLastSlice(got);
       break;
     }
-    AnalyseFullSlice();
+    AnalyzeFullSlice();
   }
   DrawNewestFrame();
 }
 
-void FileAnalysis::AnalyseFullSlice() {
+void FileAnalysis::AnalyzeFullSlice() {
   const int n = m_state.WindowSize;
   for (int j = 0; j < n; ++j) m_state.Windowed[j] = m_state.Samples[j] * m_state.WindowCoef[j];
   TransformWindowedSlice(m_state, true);
@@ -334,7 +334,7 @@ int FileAnalysis::ReadSamples(SndfileReader& reader, int channel, int count) {
   return reader.ReadChannel(channel, std::span(m_state.Samples).first(count));
 }
 
-void FileAnalysis::AnalyseLastSlice(int count) {
+void FileAnalysis::AnalyzeLastSlice(int count) {
   const int n = m_state.WindowSize;
   const std::string& type = m_settings.windowType;
   ComputeWindow(m_state, type, count);

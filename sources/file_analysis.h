@@ -46,7 +46,7 @@ class FileAnalysis {
   FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Settings settings);
 
   // A batch of one file, as the File command starts it once the file is chosen.
-  void AnalyseFile(const std::string& path);
+  void AnalyzeFile(const std::string& path);
   // The Cancel command: the running file ends at its next full slice, and the rest of the
   // batch is wound down (each remaining file still opened and checked).
   void Cancel();
@@ -71,28 +71,28 @@ class FileAnalysis {
   void EndBatch();
   // Open result, the checks, a rate switch and the stereo question; true when slices follow.
   bool AcceptFile(const SndfileReader& reader, bool opened, const std::string& path);
-  void AnalyseSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
+  void AnalyzeSlices(SndfileReader& reader, const std::string& path, int fileN, int fileCount);
   // The whole slices of a file of known length, slice after slice or in blocks whose spectra
   // the threads compute; false when they ended early (Cancel or a read fault, reported).
-  bool AnalyseWholeSlices(SndfileReader& reader, const std::string& path, int channel,
+  bool AnalyzeWholeSlices(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int fileN, int fileCount);
-  bool AnalyseSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
+  bool AnalyzeSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int fileN, int fileCount);
   // The threads also fold the slices, for when no frame and no observer needs them one by one.
   bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                        int32_t slices, int fileN, int fileCount);
   // A stream's slices as they arrive, its length unknown until it ends.
-  void AnalyseStreamSlices(SndfileReader& reader, const std::string& path, int channel);
+  void AnalyzeStreamSlices(SndfileReader& reader, const std::string& path, int channel);
   void ReportReadFault(const SndfileReader& reader, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileReader& reader, int channel, int count);
   // Samples holds N new samples: window, transform, frame, count, events.
-  void AnalyseFullSlice();
+  void AnalyzeFullSlice();
   // A full slice whose levels were computed on another thread.
   void FoldFullSlice(const float* levelsDb);
   // Frame, count and events after a full slice.
   void EndFullSlice();
-  void AnalyseLastSlice(int count);
+  void AnalyzeLastSlice(int count);
   // Average trace on, free-run trace off; a frame is due after each switch that changes.
   void ShowAverageOnly();
   void DrawWhenDue();

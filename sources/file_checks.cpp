@@ -24,7 +24,7 @@ FileCheckResult CheckSoundFile(const SoundFileFormat& format, int selectedSample
     return {FileVerdict::Refuse, "This file has " + std::to_string(format.channels) + " channels" +
                                      Paragraph + "This is invalid, it must be mono or stereo"};
   }
-  return {rateIsSelected ? FileVerdict::Analyse : FileVerdict::SwitchRateAndAnalyse, {}};
+  return {rateIsSelected ? FileVerdict::Analyze : FileVerdict::SwitchRateAndAnalyze, {}};
 }
 
 std::string OpenFailureMessage(SoundFileError error, const std::string& reason) {

@@ -8,8 +8,8 @@
 
 // What the analysis does with a file after the checks.
 enum class FileVerdict {
-  Analyse,               // the rate is the selected one
-  SwitchRateAndAnalyse,  // the rate is another of 22050, 32768 and 44100: select it first
+  Analyze,               // the rate is the selected one
+  SwitchRateAndAnalyze,  // the rate is another of 22050, 32768 and 44100: select it first
   Refuse,                // a check failed: show the message, read nothing
 };
 

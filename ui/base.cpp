@@ -19,7 +19,7 @@
 #include "frm_options.h"
 #include "slider_widget.h"
 #include "surface_view.h"
-#include "trace_colours.h"
+#include "trace_colors.h"
 #include "version.h"
 #include "window_functions.h"
 
@@ -136,10 +136,10 @@ void Base::StartUp() {
 void Base::FillOptionsLists() {
   ui.OptionsForm = new FrmOptions(this);
   ui.OptionsForm->SetHost(std::make_unique<BaseOptionsHost>(*this));
-  std::array<std::string_view, TraceColours.size()> colourNames;
-  for (size_t i = 0; i < TraceColours.size(); ++i) colourNames[i] = TraceColours[i].name;
-  FillList(ui.OptionsForm->CmbFreeColor, colourNames);
-  FillList(ui.OptionsForm->CmbAvgColor, colourNames);
+  std::array<std::string_view, TraceColors.size()> colorNames;
+  for (size_t i = 0; i < TraceColors.size(); ++i) colorNames[i] = TraceColors[i].name;
+  FillList(ui.OptionsForm->CmbFreeColor, colorNames);
+  FillList(ui.OptionsForm->CmbAvgColor, colorNames);
   FillList(ui.OptionsForm->CmbGrid, GridStyleNames);
   ui.OptionsForm->CmbFreeColor->setCurrentText(QStringLiteral("Blue"));
   ui.OptionsForm->CmbAvgColor->setCurrentText(QStringLiteral("Red"));

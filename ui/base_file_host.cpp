@@ -40,7 +40,7 @@ void BaseFileHost::FileCommand(FileAnalysis& analysis) {
     ShowIdleCommand();
     return;
   }
-  analysis.AnalyseFile(path);
+  analysis.AnalyzeFile(path);
 }
 
 void BaseFileHost::BatchRunning(bool running) {

@@ -24,8 +24,8 @@ constexpr uint32_t WindowGrey = 0x808080;
 constexpr uint32_t LightGrey = 0xE0E0E0;
 constexpr uint32_t EngraveDark = 0x404040;
 constexpr uint32_t LedIdle = 0x000080;
-constexpr uint32_t AvgLabelColour = 0x0000C0;
-constexpr uint32_t FreeLabelColour = 0xFF0000;
+constexpr uint32_t AvgLabelColor = 0x0000C0;
+constexpr uint32_t FreeLabelColor = 0xFF0000;
 
 void SetBackground(QWidget* widget, uint32_t bgr) {
   QPalette palette = widget->palette();
@@ -34,7 +34,7 @@ void SetBackground(QWidget* widget, uint32_t bgr) {
   widget->setAutoFillBackground(true);
 }
 
-void SetTextColour(QWidget* widget, uint32_t bgr) {
+void SetTextColor(QWidget* widget, uint32_t bgr) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
   widget->setPalette(palette);
@@ -131,8 +131,8 @@ void Builder::PositionFrame() {
   m_ui.AyPos = label(QString(), "AyPos");
   m_ui.LblYFree = label(QStringLiteral("Y"), "LblYFree");
   m_ui.yPos = label(QString(), "yPos");
-  SetTextColour(m_ui.LblYAvg, AvgLabelColour);
-  SetTextColour(m_ui.LblYFree, FreeLabelColour);
+  SetTextColor(m_ui.LblYAvg, AvgLabelColor);
+  SetTextColor(m_ui.LblYFree, FreeLabelColor);
   m_ui.Frame4->setToolTip(ReadoutToolTip(QString()));
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-void SetTextColour(QLabel* label, uint32_t bgr) {
+void SetTextColor(QLabel* label, uint32_t bgr) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, ColorFromBgr(bgr));
   label->setPalette(palette);
@@ -26,9 +26,9 @@ void BaseOptionsHost::ChkOnTop() { m_base.ChkOnTop(); }
 
 void BaseOptionsHost::SetGridStyle(LineStyle style) { m_base.Picture().Grid.SetLineStyle(style); }
 
-void BaseOptionsHost::SetFreeLabelColor(uint32_t bgr) { SetTextColour(m_ui.LblYFree, bgr); }
+void BaseOptionsHost::SetFreeLabelColor(uint32_t bgr) { SetTextColor(m_ui.LblYFree, bgr); }
 
-void BaseOptionsHost::SetAvgLabelColor(uint32_t bgr) { SetTextColour(m_ui.LblYAvg, bgr); }
+void BaseOptionsHost::SetAvgLabelColor(uint32_t bgr) { SetTextColor(m_ui.LblYAvg, bgr); }
 
 void BaseOptionsHost::RedrawAll() {
   XLabelwrite(m_base.State(), m_base.Picture().Plot);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "comparison_colours.h"
+#include "comparison_colors.h"
 #include "plotter.h"
 
 namespace {
@@ -65,7 +65,7 @@ std::optional<ReadoutTexts> LiveReadout(const AnalyzerState& state, double x) {
 
 std::vector<MarkerLine> ComparisonMarkerLines(const AnalyzerState& state, int index) {
   const auto bin = static_cast<size_t>(index);
-  const ComparisonColours colours = ComparisonColoursFor(state.FreeColor, state.AvgColor);
+  const ComparisonColors colours = ComparisonColorsFor(state.FreeColor, state.AvgColor);
   std::vector<MarkerLine> lines;
   const std::vector<float>& peaks = state.Peaks.LevelsDb();
   if (state.Peaks.IsOn() && bin < peaks.size())

@@ -8,21 +8,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "trace_colours.h"
+#include "trace_colors.h"
 
 namespace {
 
 constexpr int DialogWidthPx = 330;
 constexpr int DialogHeightPx = 200;
 
-void SelectColour(QComboBox* list, uint32_t bgr) {
-  if (std::optional<int> index = TraceColourIndex(bgr); index && *index < list->count()) {
+void SelectColor(QComboBox* list, uint32_t bgr) {
+  if (std::optional<int> index = TraceColorIndex(bgr); index && *index < list->count()) {
     list->setCurrentIndex(*index);
   }
 }
 
-uint32_t SelectedColour(const QComboBox* list) {
-  return TraceColourByName(list->currentText().toStdString()).value_or(0);
+uint32_t SelectedColor(const QComboBox* list) {
+  return TraceColorByName(list->currentText().toStdString()).value_or(0);
 }
 
 }  // namespace
@@ -87,14 +87,14 @@ void FrmOptions::BuildControls() {
 }
 
 void FrmOptions::ConnectControls() {
-  connect(CmbFreeColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColourListChanged);
-  connect(CmbAvgColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColourListChanged);
+  connect(CmbFreeColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColorListChanged);
+  connect(CmbAvgColor, &QComboBox::currentIndexChanged, this, &FrmOptions::OnColorListChanged);
   connect(OKButton, &QPushButton::clicked, this, &FrmOptions::OnOk);
   connect(CmdApply, &QPushButton::clicked, this, &FrmOptions::ApplyOptions);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::hide);
 }
 
-void FrmOptions::OnColourListChanged() {
+void FrmOptions::OnColorListChanged() {
   const int avgIndex = AverageIndexAfterChange(CmbFreeColor->currentIndex(),
                                                CmbAvgColor->currentIndex(), CmbAvgColor->count());
   // Re-enters once through the average list's change, which then finds the lists different.
@@ -110,8 +110,8 @@ void FrmOptions::Present(const QRect& mainFrame, const QRect& mainClient,
   m_awaitingFrame = false;
   Place();
   ChkOnTop->setChecked(stored.ontop);
-  SelectColour(CmbFreeColor, stored.FreeColor);
-  SelectColour(CmbAvgColor, stored.AvgColor);
+  SelectColor(CmbFreeColor, stored.FreeColor);
+  SelectColor(CmbAvgColor, stored.AvgColor);
   (stored.bitcopy ? OptBit : OptClip)->setChecked(true);
   show();
   Place();
@@ -143,9 +143,9 @@ void FrmOptions::ApplyOptions() {
   state.bitcopy = OptBit->isChecked();
   m_host->ChkOnTop();
   m_host->SetGridStyle(GridStyleFromName(CmbGrid->currentText().toStdString()));
-  state.FreeColor = SelectedColour(CmbFreeColor);
+  state.FreeColor = SelectedColor(CmbFreeColor);
   m_host->SetFreeLabelColor(state.FreeColor);
-  state.AvgColor = SelectedColour(CmbAvgColor);
+  state.AvgColor = SelectedColor(CmbAvgColor);
   m_host->SetAvgLabelColor(state.AvgColor);
   m_host->RedrawAll();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog: trace colours, grid style, capture target and stay-on-top. Created
 // hidden once and kept; its controls keep their state between showings. The three lists are
-// filled by the main window (TraceColours twice, GridStyleNames once).
+// filled by the main window (TraceColors twice, GridStyleNames once).
 #include <QDialog>
 #include <QMargins>
 #include <QPoint>
@@ -68,7 +68,7 @@ class FrmOptions : public QDialog {
   void Place();
   void BuildControls();
   void ConnectControls();
-  void OnColourListChanged();
+  void OnColorListChanged();
   void OnOk();
 
   std::unique_ptr<OptionsHost> m_host;

@@ -39,7 +39,7 @@ class _CorpusPart:
         return _CorpusPart(by_rate, self.refused + later.refused, self.messages + later.messages)
 
 
-def _analyse_chunk(chunk: list[tuple[str, Optional[str]]], fft: int, window: str,
+def _analyze_chunk(chunk: list[tuple[str, Optional[str]]], fft: int, window: str,
                    channel: Optional[int]) -> _CorpusPart:
     total = _CorpusPart({}, [], [])
     for path, csv in chunk:
@@ -96,7 +96,7 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
     size = chunk_size or _chunk_size(client, len(paths))
     pairs = list(zip(paths, csvs))
     chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
-    level = client.map(_analyse_chunk, chunks, fft=fft, window=listed, channel=channel)
+    level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel)
     # A wide tree: each level is a round of transfers between workers, so few levels are cheap.
     while len(level) > 1:
         level = [client.submit(_add, *level[i:i + _FAN_IN]) for i in range(0, len(level), _FAN_IN)]

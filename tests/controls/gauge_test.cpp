@@ -66,7 +66,7 @@ TEST(GaugeModel, NegativeProgressLeavesTheBarAlone) {
   EXPECT_EQ(model.Inside().width, 345);
 }
 
-TEST(GaugeModel, SettersReportTheirKeyAndColourTheirChild) {
+TEST(GaugeModel, SettersReportTheirKeyAndColorTheirChild) {
   GaugeModel model = Gauge1Model();
   QStringList reports;
   model.OnReport = [&reports](const QString& key) { reports << key; };

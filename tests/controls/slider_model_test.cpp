@@ -358,7 +358,7 @@ TEST(SliderSave, MainWindowSlidersRoundTrip) {
                          "BarBackColor", "BarShowValues", "BarControl"}));
 }
 
-TEST(SliderStyle, SchemeTwoTakesARandomCustomColour) {
+TEST(SliderStyle, SchemeTwoTakesARandomCustomColor) {
   RecordedSlider s(MainLook(1, 10, 5));
   s.ClearRecords();
   s.model.SetBarStyle(2);
@@ -370,7 +370,7 @@ TEST(SliderStyle, SchemeTwoTakesARandomCustomColour) {
   EXPECT_EQ(s.reports, QStringList({"ColourScheme"}));
 }
 
-TEST(SliderStyle, RefusedCustomColourChangesNothing) {
+TEST(SliderStyle, RefusedCustomColorChangesNothing) {
   RecordedSlider s(MainLook(1, 10, 5));
   s.ClearRecords();
   s.model.SetBarCustomColor(0x1000000);

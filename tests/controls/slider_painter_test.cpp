@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Scheme7L122", 122, 7, {{10, Rgb(255, 0, 0)}, {132, Rgb(255, 0, 0)}, {133, kWhite}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SliderBackground, SchemeOneRampsTheRedChannelOfTheCustomColour) {
+TEST(SliderBackground, SchemeOneRampsTheRedChannelOfTheCustomColor) {
   for (const int32_t reverse : {0, 1}) {
     RecordedSlider s(BackgroundOnly(1, reverse, 0x0000FF));
     const Surface& surface = s.model.BarSurface();
@@ -155,7 +155,7 @@ struct LookCase {
 class SliderSchemeLook : public ::testing::TestWithParam<LookCase> {};
 
 // The colours each scheme shows from the left end to the right end.
-TEST_P(SliderSchemeLook, RunsThroughItsColours) {
+TEST_P(SliderSchemeLook, RunsThroughItsColors) {
   const LookCase& c = GetParam();
   const int length = 120;
   RecordedSlider s(BackgroundOnly(c.scheme, c.reverse, 0x3060C0), length + 20);
@@ -300,15 +300,15 @@ INSTANTIATE_TEST_SUITE_P(Looks, SliderBorder,
                                            BorderCase{0, 14, kCustomGrey, kCustomGrey, kCustomGrey,
                                                       kWhite}));
 
-struct LabelColourCase {
+struct LabelColorCase {
   const char* name;
   int32_t background;
   uint32_t text;
 };
 
-class SliderLabelColour : public ::testing::TestWithParam<LabelColourCase> {};
+class SliderLabelColor : public ::testing::TestWithParam<LabelColorCase> {};
 
-TEST_P(SliderLabelColour, DarkTextOnlyOverALightRedOrGreenChannel) {
+TEST_P(SliderLabelColor, DarkTextOnlyOverALightRedOrGreenChannel) {
   PropertyBag bag = ThumbLook(0, 5, 2);
   bag.Set("barbackcolor", GetParam().background);
   bag.Set("barshowvalues", 1);
@@ -317,20 +317,20 @@ TEST_P(SliderLabelColour, DarkTextOnlyOverALightRedOrGreenChannel) {
   EXPECT_EQ(Hex(s.model.Label().color), Hex(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backgrounds, SliderLabelColour,
-                         ::testing::Values(LabelColourCase{"Grey128", 0x808080, kWhite},
-                                           LabelColourCase{"DefaultE0", 0xE0E0E0, kWhite},
-                                           LabelColourCase{"Grey240", 0xF0F0F0, kBlack},
-                                           LabelColourCase{"Blue", 0xFF0000, kWhite},
-                                           LabelColourCase{"Yellow", 0x00FFFF, kBlack},
-                                           LabelColourCase{"GreenOnly", 0x00E700, kBlack}),
+INSTANTIATE_TEST_SUITE_P(Backgrounds, SliderLabelColor,
+                         ::testing::Values(LabelColorCase{"Grey128", 0x808080, kWhite},
+                                           LabelColorCase{"DefaultE0", 0xE0E0E0, kWhite},
+                                           LabelColorCase{"Grey240", 0xF0F0F0, kBlack},
+                                           LabelColorCase{"Blue", 0xFF0000, kWhite},
+                                           LabelColorCase{"Yellow", 0x00FFFF, kBlack},
+                                           LabelColorCase{"GreenOnly", 0x00E700, kBlack}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SliderLabelColour, ReadOutsideTheSurfaceCountsAsLight) {
-  EXPECT_TRUE(IsLightColour(-1));
-  EXPECT_FALSE(IsLightColour(0xFF0000));
-  EXPECT_TRUE(IsLightColour(0x0000E7));
-  EXPECT_FALSE(IsLightColour(0xE6E6));
+TEST(SliderLabelColor, ReadOutsideTheSurfaceCountsAsLight) {
+  EXPECT_TRUE(IsLightColor(-1));
+  EXPECT_FALSE(IsLightColor(0xFF0000));
+  EXPECT_TRUE(IsLightColor(0x0000E7));
+  EXPECT_FALSE(IsLightColor(0xE6E6));
 }
 
 struct LabelPlaceCase {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "axes.h"
-#include "comparison_colours.h"
+#include "comparison_colors.h"
 #include "pixel_columns.h"
 #include "plot_fixture.h"
 #include "reference_curve.h"
@@ -29,7 +29,7 @@ void PlainFrame(AnalyzerState& state, const PlotSurfaces& s) {
     s.ScopeBuff.SetForeColor(state.FreeColor);
     s.ScopeBuff.Line(x, row(state.RealOut[b] * state.YScale), x, state.ScopeHeight);
   }
-  const ComparisonColours colours = ComparisonColoursFor(state.FreeColor, state.AvgColor);
+  const ComparisonColors colours = ComparisonColorsFor(state.FreeColor, state.AvgColor);
   if (state.Reference) {
     s.ScopeBuff.SetForeColor(colours.reference);
     s.ScopeBuff.SetLineStyle(LineStyle::Dashed);
@@ -136,7 +136,7 @@ TEST(Plotter, AverageLineStartsAtColumnMinusOneFromThePreviousPoint) {
   EXPECT_FLOAT_EQ(f.state.PrevAvgY, 100.0f);
 }
 
-TEST(Plotter, ColoursCombineByAndWhereTraceAndGridCross) {
+TEST(Plotter, ColorsCombineByAndWhereTraceAndGridCross) {
   PlotFixture f;
   f.DrawGrid();
   f.state.FreeRun = true;
@@ -354,7 +354,7 @@ TEST(Plotter, DashesTheReferenceFromBinZero) {
 }
 
 // The colours follow the user's: free-run green and average blue leave red and cyan.
-TEST(Plotter, TakesTheComparisonColoursFromTheUsersColours) {
+TEST(Plotter, TakesTheComparisonColorsFromTheUsersColors) {
   PlotFixture f;
   FlatComparisons(f.state, -20.0f, -60.0);
   Plotter(f.state, f.surfaces);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::time_t Now = 1'800'000'000;
 
-TEST(FreezeAverage, CopiesTheAnalysedBinsOfTheAverage) {
+TEST(FreezeAverage, CopiesTheAnalyzedBinsOfTheAverage) {
   PlotFixture plot(2048);
   AnalyzerState& state = plot.state;
   for (int b = 0; b < 2048; ++b) state.AvgSpectrum[b] = -0.01 * b;

@@ -79,7 +79,7 @@ def test_refused_files_carry_the_analyzers_messages(files, analyzer_csv):
         "This file has a sampling rate of 48000. This is invalid")
 
 
-def test_nothing_analysed_raises_the_first_refusal(files):
+def test_nothing_analyzed_raises_the_first_refusal(files):
     with pytest.raises(kestrava.FileError) as raised:
         kestrava.analyze([files["r48000"], files["8bit"]])
     assert raised.value.path == files["r48000"]

@@ -47,7 +47,7 @@ class FileAnalysisTest : public ::testing::Test {
     return Wav(name, samples, layout);
   }
   // The File command once the dialog has answered path.
-  void Open(const std::string& path) { analysis.AnalyseFile(path); }
+  void Open(const std::string& path) { analysis.AnalyzeFile(path); }
   void ExpectIdleAfterBatch() const {
     EXPECT_FALSE(state.FileRunning);
     EXPECT_FALSE(listener.running);
@@ -299,7 +299,7 @@ TEST_F(FileAnalysisTest, ChunksBeforeTheDataGiveTheCanonicalAverage) {
   EXPECT_EQ(state.AvgSpectrum, canonical);
 }
 
-TEST_F(FileAnalysisTest, TruncatedDataIsAnalysedAsFarAsItGoes) {
+TEST_F(FileAnalysisTest, TruncatedDataIsAnalyzedAsFarAsItGoes) {
   WavLayout layout;
   layout.claimedDataBytes = 2 * (3 * N + 100);
   Open(Wav("truncated.wav", Ramp(2 * N + 50), layout));

@@ -30,10 +30,10 @@ const std::string BitsMessage8 =
 INSTANTIATE_TEST_SUITE_P(
     Formats, FileChecks,
     ::testing::Values(
-        CheckCase{"SelectedRate", {22050, 16, 1, 10}, 22050, FileVerdict::Analyse, ""},
-        CheckCase{"StereoAtSelectedRate", {32768, 16, 2, 10}, 32768, FileVerdict::Analyse, ""},
+        CheckCase{"SelectedRate", {22050, 16, 1, 10}, 22050, FileVerdict::Analyze, ""},
+        CheckCase{"StereoAtSelectedRate", {32768, 16, 2, 10}, 32768, FileVerdict::Analyze, ""},
         CheckCase{
-            "OtherOfferedRate", {44100, 16, 1, 10}, 22050, FileVerdict::SwitchRateAndAnalyse, ""},
+            "OtherOfferedRate", {44100, 16, 1, 10}, 22050, FileVerdict::SwitchRateAndAnalyze, ""},
         CheckCase{
             "UnofferedRate", {48000, 16, 1, 10}, 22050, FileVerdict::Refuse, RateMessage48000},
         CheckCase{

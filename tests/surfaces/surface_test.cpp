@@ -96,7 +96,7 @@ TEST(GdiLine, LeavesThePenAtItsEndPoint) {
   EXPECT_EQ(PaintedPoints(s), (Points{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
 }
 
-TEST(GdiLine, UsesTheForegroundColourInTheColourLayout) {
+TEST(GdiLine, UsesTheForegroundColorInTheColorLayout) {
   Surface s(4, 4);
   s.SetForeColor(Red);
   s.Line(0, 0, 2, 0);

@@ -32,7 +32,7 @@ int CountInk(const QImage& image, const QRect& area, bool lightGreyOnly) {
   return ink;
 }
 
-int CountColour(const QImage& image, QRgb colour) {
+int CountColor(const QImage& image, QRgb colour) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
@@ -84,8 +84,8 @@ TEST_F(WindowCapture, BitmapShowsAxesTitleTracesAndSliceCount) {
   EXPECT_GT(CountInk(picture, {32, 5, 110, 22}, true), 40) << "title";
   EXPECT_GT(CountInk(picture, {0, 0, 23, 270}, false), 50) << "dB axis";
   EXPECT_GT(CountInk(picture, {24, 253, 511, 20}, false), 100) << "frequency axis";
-  EXPECT_GT(CountColour(picture, qRgb(255, 0, 0)), 100) << "average trace";
-  EXPECT_GT(CountColour(picture, qRgb(0, 0, 255)), 20) << "free-run bars";
+  EXPECT_GT(CountColor(picture, qRgb(255, 0, 0)), 100) << "average trace";
+  EXPECT_GT(CountColor(picture, qRgb(0, 0, 255)), 20) << "free-run bars";
   EXPECT_GT(CountInk(picture, {460, 14, 30, 12}, false), 10) << "Slices:";
   EXPECT_GT(CountInk(picture, {492, 14, 10, 12}, false), 5) << "the count";
 }

@@ -34,7 +34,7 @@ TEST_F(WindowOptions, OpensAboveTheMainWindowOrBelowNearTheTop) {
   EXPECT_EQ(Dialog().frameGeometry().top(), base.frameGeometry().bottom() + 1);
 }
 
-TEST_F(WindowOptions, ApplyRedrawsWithNewColoursGridAndStayOnTop) {
+TEST_F(WindowOptions, ApplyRedrawsWithNewColorsGridAndStayOnTop) {
   std::fill(base.State().RealOut.begin(), base.State().RealOut.end(), -20.0f);
   base.OnCmdOptionsClick();
   Dialog().CmbFreeColor->setCurrentText("Green");

@@ -11,7 +11,7 @@
 
 #include "analysis_csv.h"
 #include "analyze_test_files.h"
-#include "comparison_colours.h"
+#include "comparison_colors.h"
 #include "csv_text.h"
 #include "fake_platform.h"
 #include "file_checks.h"
@@ -84,8 +84,8 @@ class ComparisonWindow : public ::testing::Test {
     EXPECT_FALSE(window.clipboard.texts.empty());
     return window.clipboard.texts.empty() ? std::string() : window.clipboard.texts.back();
   }
-  ComparisonColours Colours() const {
-    return ComparisonColoursFor(base.State().FreeColor, base.State().AvgColor);
+  ComparisonColors Colors() const {
+    return ComparisonColorsFor(base.State().FreeColor, base.State().AvgColor);
   }
 
   TempDir folder;
@@ -99,10 +99,10 @@ TEST_F(ComparisonWindow, PSwitchesThePeakTraceAndEachChangeIsDrawnAtOnce) {
   ASSERT_TRUE(base.State().Peaks.IsOn());
   Drop({Wav("tone.wav")});
   EXPECT_EQ(base.State().Peaks.SlicesHeld(), 4);
-  EXPECT_GT(CountPixels(base.Picture().Scope, Colours().peak), 0);
+  EXPECT_GT(CountPixels(base.Picture().Scope, Colors().peak), 0);
   Press(Qt::Key_P, "P", Qt::ShiftModifier);
   EXPECT_FALSE(base.State().Peaks.IsOn());
-  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().peak), 0) << "redrawn without it at once";
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colors().peak), 0) << "redrawn without it at once";
 }
 
 TEST_F(ComparisonWindow, RFreezesTheAverageAndShiftRClearsIt) {
@@ -112,21 +112,21 @@ TEST_F(ComparisonWindow, RFreezesTheAverageAndShiftRClearsIt) {
   // With the average line hidden, the dashed reference under it shows.
   Press(Qt::Key_A, "a");
   ASSERT_FALSE(base.State().LongTermAvg);
-  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().reference), 0);
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colors().reference), 0);
   Press(Qt::Key_R, "r");
   ASSERT_TRUE(base.State().Reference);
   EXPECT_EQ(base.State().Reference->levelsDb,
             std::vector<double>(base.State().AvgSpectrum.begin(),
                                 base.State().AvgSpectrum.begin() + 512));
   EXPECT_EQ(base.State().Reference->source, "long-term average of 4 slices");
-  EXPECT_GT(CountPixels(base.Picture().Scope, Colours().reference), 0) << "drawn at once";
+  EXPECT_GT(CountPixels(base.Picture().Scope, Colors().reference), 0) << "drawn at once";
   const std::vector<double> first = base.State().Reference->levelsDb;
   Drop({WriteWav(folder.File("louder.wav"), 22050, 1, Signal(4 * 1024, 40.5, 8, 24000))});
   Press(Qt::Key_R, "r");
   EXPECT_NE(base.State().Reference->levelsDb, first) << "replaced by the average now";
   Press(Qt::Key_R, "R", Qt::ShiftModifier);
   EXPECT_FALSE(base.State().Reference);
-  EXPECT_EQ(CountPixels(base.Picture().Scope, Colours().reference), 0) << "cleared at once";
+  EXPECT_EQ(CountPixels(base.Picture().Scope, Colors().reference), 0) << "cleared at once";
 }
 
 TEST_F(ComparisonWindow, TheNewKeysLeaveTheCheckBoxesAndSlidersAlone) {
@@ -154,7 +154,7 @@ struct DropCase {
 
 class DroppedReference : public ComparisonWindow, public ::testing::WithParamInterface<DropCase> {};
 
-TEST_P(DroppedReference, IsTakenWhenItMatchesAndTheWavFilesAreAnalysedAsEver) {
+TEST_P(DroppedReference, IsTakenWhenItMatchesAndTheWavFilesAreAnalyzedAsEver) {
   const DropCase& c = GetParam();
   const std::string csv =
       c.n == 0 ? WriteText("broken.csv", "# fft_size: 1024\n# sample_rate_hz: 22050\nbin,level\n")

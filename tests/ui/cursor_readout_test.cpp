@@ -95,7 +95,7 @@ class Marker : public ::testing::Test {
  protected:
   static constexpr uint32_t White = 0xFFFFFF;
   static constexpr uint32_t GridGrey = 0xC0C0C0;
-  static constexpr uint32_t TraceColour = 0x00FF00;
+  static constexpr uint32_t TraceColor = 0x00FF00;
 
   void SetUp() override {
     state.WindowSize = 128;
@@ -109,13 +109,13 @@ class Marker : public ::testing::Test {
     scopeBuff.SetSize(40, 50);
     grid.SetSize(64, 50);
     for (int y = 0; y < 50; ++y) grid.SetPixel(12, y, GridGrey);
-    scopeBuff.SetPixel(5, 20, TraceColour);
+    scopeBuff.SetPixel(5, 20, TraceColor);
   }
 
   void Press(PlotButton button, int x) { PressOnPlot(surfaces, state, button, x, TextAt); }
 
   // Colours found in rows [top, bottom) outside column skipX.
-  bool HasColourInRows(uint32_t bgr, int top, int bottom, int skipX = -1) const {
+  bool HasColorInRows(uint32_t bgr, int top, int bottom, int skipX = -1) const {
     for (int y = top; y < bottom; ++y) {
       for (int x = 0; x < scope.Width(); ++x) {
         if (x != skipX && scope.Pixel(x, y) == bgr) return true;
@@ -142,12 +142,12 @@ TEST_F(Marker, LeftPressInvertsTheColumnOverGridAndTraces) {
   scope.SetPixel(30, 25, 0x123456);  // a leftover that the rebuild removes
   Press(PlotButton::Left, 12);
   EXPECT_EQ(scope.Pixel(12, 49), 0x3F3F3F);  // grid grey inverted
-  EXPECT_EQ(scope.Pixel(5, 20), TraceColour);
+  EXPECT_EQ(scope.Pixel(5, 20), TraceColor);
   EXPECT_EQ(scope.Pixel(30, 25), White);
   EXPECT_EQ(scope.GetDrawMode(), DrawMode::Invert);
 }
 
-TEST_F(Marker, WritesOneLinePerTraceInItsColour) {
+TEST_F(Marker, WritesOneLinePerTraceInItsColor) {
   struct Case {
     bool freeRun, longTermAvg;
   };
@@ -158,17 +158,17 @@ TEST_F(Marker, WritesOneLinePerTraceInItsColour) {
     Press(PlotButton::Left, 35);
     SCOPED_TRACE("free " + std::to_string(c.freeRun) + " avg " + std::to_string(c.longTermAvg));
     const int line = scope.TextLineHeight();
-    EXPECT_TRUE(HasColourInRows(0x000000, TextAt.y(), TextAt.y() + line, 35));
-    EXPECT_EQ(HasColourInRows(state.AvgColor, 0, 50, 35), c.longTermAvg);
-    EXPECT_EQ(HasColourInRows(state.FreeColor, 0, 50, 35), c.freeRun);
+    EXPECT_TRUE(HasColorInRows(0x000000, TextAt.y(), TextAt.y() + line, 35));
+    EXPECT_EQ(HasColorInRows(state.AvgColor, 0, 50, 35), c.longTermAvg);
+    EXPECT_EQ(HasColorInRows(state.FreeColor, 0, 50, 35), c.freeRun);
     // Nothing but the "X Pos: " line when both traces are off.
     if (!c.freeRun && !c.longTermAvg) {
-      EXPECT_FALSE(HasColourInRows(0x000000, TextAt.y() + line, 50, 35));
+      EXPECT_FALSE(HasColorInRows(0x000000, TextAt.y() + line, 50, 35));
     }
   }
 }
 
-TEST(ComparisonMarkerLines, OneLinePerTraceThatIsOnInItsColour) {
+TEST(ComparisonMarkerLines, OneLinePerTraceThatIsOnInItsColor) {
   AnalyzerState state;
   state.WindowSize = 1024;
   state.SampleRate = 22050;
@@ -222,7 +222,7 @@ TEST_F(Marker, NextPressErasesTheMarker) {
     Press(button, 30);
     EXPECT_TRUE(ColumnIs(25, White));
     EXPECT_TRUE(ColumnIs(30, White));
-    EXPECT_FALSE(HasColourInRows(0x000000, 0, 50));
+    EXPECT_FALSE(HasColorInRows(0x000000, 0, 50));
   }
 }
 

@@ -180,7 +180,7 @@ TEST_F(FileWindowTest, CancelButtonAndFileKeyStopTheBatchAlikeAndTheKeyThenAsksF
   EXPECT_EQ(base.State().SliceCount, 2);
 }
 
-TEST_F(FileWindowTest, AFileDialogCancelledByButtonOrKeyAnalysesNothing) {
+TEST_F(FileWindowTest, AFileDialogCancelledByButtonOrKeyAnalyzesNothing) {
   base.State().SliceCount = 7;  // from an earlier run
   struct Command {
     std::function<void()> give;

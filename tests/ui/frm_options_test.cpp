@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "options_host.h"
-#include "trace_colours.h"
+#include "trace_colors.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void Select(QComboBox* list, const char* name) {
 class OptionsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const TraceColour& colour : TraceColours) {
+    for (const TraceColor& colour : TraceColors) {
       dialog.CmbFreeColor->addItem(QString::fromUtf8(colour.name));
       dialog.CmbAvgColor->addItem(QString::fromUtf8(colour.name));
     }
@@ -84,7 +84,7 @@ void PrintTo(const ListChangeCase& c, std::ostream* os) { *os << c.name; }
 class ListChangeRule : public OptionsDialog,
                        public ::testing::WithParamInterface<ListChangeCase> {};
 
-TEST_P(ListChangeRule, AverageListMovesOnWhenBothShowTheSameColour) {
+TEST_P(ListChangeRule, AverageListMovesOnWhenBothShowTheSameColor) {
   const ListChangeCase& c = GetParam();
   Select(dialog.CmbFreeColor, c.free);
   Select(dialog.CmbAvgColor, c.avg);
@@ -98,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListChangeRule,
                                                           "Red", "Red", "Green"},
                                            ListChangeCase{"FreeTakesBlackWrapsToBlue", "Blue",
                                                           "Black", true, "Black", "Black", "Blue"},
-                                           ListChangeCase{"AverageRefusedFreeColour", "Green",
+                                           ListChangeCase{"AverageRefusedFreeColor", "Green",
                                                           "Red", false, "Green", "Green", "Cyan"},
-                                           ListChangeCase{"DifferentColoursStay", "Magenta", "Red",
+                                           ListChangeCase{"DifferentColorsStay", "Magenta", "Red",
                                                           true, "Light Grey", "Light Grey", "Red"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -159,7 +159,7 @@ TEST_F(OptionsDialog, PresentPlacesPresetsAndShowsModeless) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(OptionsDialog, PresentLeavesAListWhoseColourIsNotInTheTable) {
+TEST_F(OptionsDialog, PresentLeavesAListWhoseColorIsNotInTheTable) {
   Select(dialog.CmbAvgColor, "Cyan");
   stored.AvgColor = 0x123456;
   dialog.Present(mainFrame, mainFrame, stored);
@@ -222,7 +222,7 @@ TEST_F(OptionsDialog, CancelKeepsStoredChoicesButTheGridListUntilALaterApply) {
   EXPECT_EQ(calls[1], "grid " + std::to_string(static_cast<int>(LineStyle::Dashed)));
 }
 
-TEST(TraceColours, PackRedInTheLowByte) {
+TEST(TraceColors, PackRedInTheLowByte) {
   struct Case {
     const char* name;
     uint32_t red, green, blue;
@@ -233,11 +233,11 @@ TEST(TraceColours, PackRedInTheLowByte) {
                         {"Light Grey", 128, 128, 128},
                         {"Dark Grey", 64, 64, 64}};
   for (const Case& c : cases) {
-    EXPECT_EQ(TraceColourByName(c.name), c.red | c.green << 8 | c.blue << 16) << c.name;
+    EXPECT_EQ(TraceColorByName(c.name), c.red | c.green << 8 | c.blue << 16) << c.name;
   }
-  EXPECT_FALSE(TraceColourByName("blue"));
-  EXPECT_EQ(TraceColourIndex(0x000000), 7);
-  EXPECT_FALSE(TraceColourIndex(0xC0C0C0));
+  EXPECT_FALSE(TraceColorByName("blue"));
+  EXPECT_EQ(TraceColorIndex(0x000000), 7);
+  EXPECT_FALSE(TraceColorIndex(0xC0C0C0));
 }
 
 TEST(GridStyles, NamesOtherThanDashedAndDottedGiveSolid) {

@@ -1,14 +1,14 @@
-#include "trace_colours.h"
+#include "trace_colors.h"
 
-std::optional<int> TraceColourIndex(uint32_t bgr) {
-  for (int i = 0; i < static_cast<int>(TraceColours.size()); ++i) {
-    if (TraceColours[i].bgr == bgr) return i;
+std::optional<int> TraceColorIndex(uint32_t bgr) {
+  for (int i = 0; i < static_cast<int>(TraceColors.size()); ++i) {
+    if (TraceColors[i].bgr == bgr) return i;
   }
   return std::nullopt;
 }
 
-std::optional<uint32_t> TraceColourByName(std::string_view name) {
-  for (const TraceColour& colour : TraceColours) {
+std::optional<uint32_t> TraceColorByName(std::string_view name) {
+  for (const TraceColor& colour : TraceColors) {
     if (colour.name == name) return colour.bgr;
   }
   return std::nullopt;

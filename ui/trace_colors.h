@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "surface.h"
-#include "trace_colour_table.h"
+#include "trace_color_table.h"
 
 inline constexpr std::array<std::string_view, 3> GridStyleNames{"Solid", "Dashed", "Dotted"};
 
-// Index into TraceColours of the first entry with this colour; none when no entry has it.
-std::optional<int> TraceColourIndex(uint32_t bgr);
+// Index into TraceColors of the first entry with this colour; none when no entry has it.
+std::optional<int> TraceColorIndex(uint32_t bgr);
 // The colour of a list entry by its name; none for a name not in the table.
-std::optional<uint32_t> TraceColourByName(std::string_view name);
+std::optional<uint32_t> TraceColorByName(std::string_view name);
 // "Dashed" and "Dotted" give their styles; every other text gives solid lines.
 LineStyle GridStyleFromName(std::string_view name);
 

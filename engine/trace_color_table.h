@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-struct TraceColour {
+struct TraceColor {
   std::string_view name;
   uint32_t bgr;
 };
 
-inline constexpr std::array<TraceColour, 8> TraceColours{{
+inline constexpr std::array<TraceColor, 8> TraceColors{{
     {"Blue", 0xFF0000},
     {"Red", 0x0000FF},
     {"Green", 0x00FF00},
