@@ -115,12 +115,7 @@ std::span<const float> SliceSpectra::Oldest() {
     if (m_taken == m_folded && m_taken < m_filled) {
       // No worker has taken the oldest chunk yet: rather than wait, compute it here. A later
       // chunk is left to the workers, so that the folding goes on as soon as this one is done.
-      Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
-      chunk.state = ChunkState::Computing;
-      lock.unlock();
-      Compute(chunk, *m_callerWindowed);
-      lock.lock();
-      chunk.state = ChunkState::Computed;
+      ComputeNext(lock, *m_callerWindowed);
     } else {
       m_computed.wait(lock);
     }
@@ -219,13 +214,17 @@ void SliceSpectra::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& wi
     WakeForTasks();
     return;
   }
+  ComputeNext(lock, windowed);
+  WakeForTasks();
+}
+
+void SliceSpectra::ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
   Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
   chunk.state = ChunkState::Computing;
   lock.unlock();
   Compute(chunk, windowed);
   lock.lock();
   chunk.state = ChunkState::Computed;
-  WakeForTasks();
 }
 
 void SliceSpectra::FoldRange(uint64_t first, int count, int begin, int end) {
@@ -257,12 +256,7 @@ void SliceSpectra::Work() {
   for (;;) {
     m_published.wait(lock, [this] { return m_ending || m_taken < m_filled; });
     if (m_ending) return;
-    Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
-    chunk.state = ChunkState::Computing;
-    lock.unlock();
-    Compute(chunk, windowed);
-    lock.lock();
-    chunk.state = ChunkState::Computed;
+    ComputeNext(lock, windowed);
     m_computed.notify_one();
   }
 }

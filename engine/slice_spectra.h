@@ -73,6 +73,9 @@ class SliceSpectra {
   void Work();
   // Computes the chunk's slices with this thread's buffer.
   void Compute(Chunk& chunk, AlignedFloats& workspace);
+  // Takes the next published chunk and computes it with the lock released (lock held on entry
+  // and on return).
+  void ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
   void CutBinRanges(int threads);
   // With Fold: whether a computing or folding task waits; RunTask runs one (lock held on
   // entry and return), folding first, since a folded chunk frees its place in the ring.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,19 @@ int ProgressPercent(int32_t slice, int32_t slices, int fileN, int fileCount) {
   const double value =
       fileCount > 1 ? percent / fileCount + 100.0 * (fileN - 1) / fileCount : percent;
   return static_cast<int>(std::nearbyint(value));
+}
+
+// Reads the next whole slices of n samples (at most slicesPerChunk, and no more than unread)
+// into chunk and gives their count. A short read ends the file (unread becomes 0); a read
+// failure sets fault.
+int ReadSlicesInto(SndfileReader& reader, int channel, std::span<int16_t> chunk,
+                   int slicesPerChunk, int n, int32_t& unread, bool& fault) {
+  const int wanted = std::min(slicesPerChunk, unread);
+  const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
+  fault = reader.Error() == SoundFileError::ReadFailed;
+  const int whole = got / n;
+  unread = whole < wanted ? 0 : unread - wanted;
+  return whole;
 }
 
 bool IsFolder(const std::string& path) {
@@ -205,11 +219,8 @@ bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& 
   // Reads on into every free chunk of the ring.
   const auto fill = [&] {
     for (std::span<int16_t> chunk; unread > 0 && !fault && !(chunk = spectra.FreeChunk()).empty();) {
-      const int wanted = std::min(spectra.SlicesPerChunk(), unread);
-      const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
-      fault = reader.Error() == SoundFileError::ReadFailed;
-      const int whole = got / n;
-      unread = whole < wanted ? 0 : unread - wanted;
+      const int whole = ReadSlicesInto(reader, channel, chunk, spectra.SlicesPerChunk(), n,
+                                       unread, fault);
       if (whole > 0) spectra.Publish(whole);
     }
   };
@@ -255,11 +266,8 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   bool fault = false;
   while (unread > 0 && !fault && m_state.FileRunning) {
     const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
-    const int wanted = std::min(spectra.SlicesPerChunk(), unread);
-    const int got = reader.ReadChannel(channel, chunk.first(static_cast<size_t>(wanted) * n));
-    fault = reader.Error() == SoundFileError::ReadFailed;
-    const int whole = got / n;
-    unread = whole < wanted ? 0 : unread - wanted;
+    const int whole =
+        ReadSlicesInto(reader, channel, chunk, spectra.SlicesPerChunk(), n, unread, fault);
     if (whole > 0) spectra.Publish(whole);
     published += whole;
     m_listener.Progress(ProgressPercent(published, slices, fileN, fileCount));
