@@ -43,7 +43,7 @@ const char* ScaleName(AmplitudeScale scale) {
   return scale == AmplitudeScale::File ? "file" : "live";
 }
 
-py::dict DictOf(const SpectrumRecord& record) {
+py::dict DictOf(const ResultRecord& record) {
   py::dict fields;
   fields["sample_rate"] = record.sampleRate;
   fields["fft_size"] = record.fftSize;
@@ -64,7 +64,7 @@ py::dict Analyze(const std::vector<std::string>& paths, int fft, const std::stri
                  int channel, std::optional<int> threads) {
   AnalyzeSettings settings = CheckedSettings(fft, window, channel);
   settings.threads = CheckedThreads(threads);
-  SpectrumRecord record;
+  ResultRecord record;
   {
     const py::gil_scoped_release unlocked;
     record = AnalyzeFiles(settings, paths);
@@ -92,7 +92,7 @@ std::string Csv(int sampleRate, int fftSize, const std::string& window, const st
                 const py::array_t<float, py::array::c_style | py::array::forcecast>& peakDb,
                 int slicesAveraged, const std::vector<std::string>& sources,
                 const std::vector<std::string>& incomplete) {
-  SpectrumRecord record;
+  ResultRecord record;
   record.sampleRate = sampleRate;
   record.fftSize = fftSize;
   record.window = ListedWindowOrThrow(window);
@@ -146,7 +146,7 @@ class LockedStreamAnalyzer {
   }
 
   py::dict Record() {
-    SpectrumRecord record;
+    ResultRecord record;
     {
       const py::gil_scoped_release unlocked;
       const std::lock_guard lock(m_mutex);

@@ -13,7 +13,7 @@ BatchOutcome RunBatch(const AnalyzeSettings& settings, std::span<const std::stri
 
 }  // namespace
 
-SpectrumRecord AnalyzeFiles(const AnalyzeSettings& settings, std::span<const std::string> files) {
+ResultRecord AnalyzeFiles(const AnalyzeSettings& settings, std::span<const std::string> files) {
   std::vector<std::string> lines;
   const BatchOutcome outcome = RunBatch(settings, files, lines);
   return RecordOfBatch(outcome, settings, std::move(lines));

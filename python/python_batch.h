@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "analyze_batch.h"
-#include "spectrum_record.h"
+#include "result_record.h"
 
-SpectrumRecord AnalyzeFiles(const AnalyzeSettings& settings, std::span<const std::string> files);
+ResultRecord AnalyzeFiles(const AnalyzeSettings& settings, std::span<const std::string> files);
 
 struct FilePartial {
-  SpectrumRecord record;          // the file as a batch of its own
+  ResultRecord record;          // the file as a batch of its own
   std::vector<double> levelSums;  // per bin, the sum of its slices' levels, in double
   std::optional<std::string> csvError;  // the line saying why the CSV was not written
 };

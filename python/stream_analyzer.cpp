@@ -53,9 +53,9 @@ void StreamAnalyzer::AnalyzeLastSlice() {
   ++m_state.SliceCount;
 }
 
-SpectrumRecord StreamAnalyzer::Record() const {
+ResultRecord StreamAnalyzer::Record() const {
   const size_t bins = static_cast<size_t>(m_state.WindowSize / 2);
-  SpectrumRecord record;
+  ResultRecord record;
   record.sampleRate = m_state.SampleRate;
   record.fftSize = m_state.WindowSize;
   record.window = m_window;

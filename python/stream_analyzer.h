@@ -9,7 +9,7 @@
 
 #include "analysis_csv.h"
 #include "analyzer_state.h"
-#include "spectrum_record.h"
+#include "result_record.h"
 
 class StreamAnalyzer {
  public:
@@ -24,7 +24,7 @@ class StreamAnalyzer {
   int PendingSamples() const { return m_pending; }
 
   // The state now: the newest slice, the average and the peak-hold trace.
-  SpectrumRecord Record() const;
+  ResultRecord Record() const;
 
  private:
   void AnalyzeLastSlice();

@@ -12,7 +12,7 @@
 #include "analyze_slice.h"
 #include "file_checks.h"
 #include "rate_timer.h"
-#include "slice_spectra.h"
+#include "slice_level_threads.h"
 #include "sndfile_reader.h"
 #include "window_functions.h"
 
@@ -212,7 +212,7 @@ bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& 
   const int n = m_state.WindowSize;
   // Two reader blocks to a chunk: computing a chunk outweighs handing it out, and a mono
   // file is read straight into the chunk.
-  SliceSpectra spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
+  SliceLevelThreads spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
                        std::max(2, 2 * SndfileReader::BlockFrames / n));
   int32_t unread = slices;
   bool fault = false;  // the reading ended in a fault after the slices published
@@ -257,7 +257,7 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
                                              : std::vector<float>(bins, PeakHold::EmptyDb);
   // Four reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
   // then small beside its computing, and the reading thread is the one that cannot wait.
-  SliceSpectra spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
+  SliceLevelThreads spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
                        std::max(2, 4 * SndfileReader::BlockFrames / n),
                        {.average = m_state.AvgSpectrum.data(),
                         .maxima = maxima.empty() ? nullptr : maxima.data(),

@@ -10,7 +10,7 @@
 #include "analysis_csv.h"
 #include "analyze_batch.h"
 
-struct SpectrumRecord {
+struct ResultRecord {
   int sampleRate = 0;
   int fftSize = 0;
   std::string window;
@@ -28,8 +28,8 @@ struct SpectrumRecord {
 };
 
 // The record of a batch's outcome; lines are the batch's report lines in order.
-SpectrumRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+ResultRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                              std::vector<std::string> lines);
 
 // The CSV kestrava-analyze writes for the same batch (without --reference), dated when.
-std::string RecordCsv(const SpectrumRecord& record, std::time_t when);
+std::string RecordCsv(const ResultRecord& record, std::time_t when);

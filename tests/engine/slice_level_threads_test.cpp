@@ -1,4 +1,4 @@
-#include "slice_spectra.h"
+#include "slice_level_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ Folded ThreadFold(int threads, int n, const std::vector<float>& window,
                   bool maxima) {
   const int bins = n / 2;
   Folded folded{std::vector<double>(bins, -100.0), std::vector<float>(bins, -100.0f), {}};
-  SliceSpectra spectra(threads, n, window.data(), FileAmpScale(n), perChunk,
+  SliceLevelThreads spectra(threads, n, window.data(), FileAmpScale(n), perChunk,
                        {.average = folded.average.data(),
                         .maxima = maxima ? folded.maxima.data() : nullptr,
                         .firstWeight = first});
@@ -69,7 +69,7 @@ Folded ThreadFold(int threads, int n, const std::vector<float>& window,
 // Threads that fold by bin ranges give the one-thread fold's bits: ranges that do not divide
 // the bins (1024 on 3 threads), a last range with a remainder below the vector width (556),
 // more threads than ranges, a short last chunk, chunks of one slice, and no slice at all.
-TEST(SliceSpectraFold, GivesTheOneThreadBitsForEveryCut) {
+TEST(SliceLevelThreadsFold, GivesTheOneThreadBitsForEveryCut) {
   struct Case {
     int n, threads, perChunk, slices;
     bool maxima;

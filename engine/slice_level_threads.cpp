@@ -1,4 +1,4 @@
-#include "slice_spectra.h"
+#include "slice_level_threads.h"
 
 #include <algorithm>
 #include <new>
@@ -9,7 +9,7 @@
 // The transform plans want their input aligned as their own buffers are; a buffer of this
 // alignment is used in place instead of being copied.
 template <class T>
-struct SliceSpectra::AlignedArray {
+struct SliceLevelThreads::AlignedArray {
   static constexpr std::align_val_t Alignment{64};
   explicit AlignedArray(int n)
       : data(static_cast<T*>(::operator new[](sizeof(T) * static_cast<size_t>(n), Alignment))) {}
@@ -19,7 +19,7 @@ struct SliceSpectra::AlignedArray {
   T* data;
 };
 
-struct SliceSpectra::Chunk {
+struct SliceLevelThreads::Chunk {
   std::vector<int16_t> samples;
   std::vector<float> levels;
   int slices = 0;
@@ -28,15 +28,15 @@ struct SliceSpectra::Chunk {
   ChunkState state = ChunkState::Free;
 };
 
-SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
+SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
                            int slicesPerChunk)
-    : SliceSpectra(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr) {}
+    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr) {}
 
-SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
+SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
                            int slicesPerChunk, Fold fold)
-    : SliceSpectra(threads, n, windowCoef, ampScale, slicesPerChunk, &fold) {}
+    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, &fold) {}
 
-SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float ampScale,
+SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
                            int slicesPerChunk, const Fold* fold)
     : m_n(n),
       m_windowCoef(windowCoef),
@@ -65,7 +65,7 @@ SliceSpectra::SliceSpectra(int threads, int n, const float* windowCoef, float am
   for (int worker = 1; worker < count; ++worker) m_workers.emplace_back([this] { Work(); });
 }
 
-void SliceSpectra::CutBinRanges(int threads) {
+void SliceLevelThreads::CutBinRanges(int threads) {
   // Folding is a small part of the work: a range a thread at most, and wide enough that a turn
   // of folding outweighs taking it under the lock. Whole groups of 16 bins: the vector kernels
   // then split every range where they split the whole spectrum, and no two ranges share a
@@ -80,7 +80,7 @@ void SliceSpectra::CutBinRanges(int threads) {
   m_rangeBusy.assign(static_cast<size_t>(ranges), 0);
 }
 
-SliceSpectra::~SliceSpectra() {
+SliceLevelThreads::~SliceLevelThreads() {
   {
     const std::lock_guard lock(m_mutex);
     m_ending = true;
@@ -89,12 +89,12 @@ SliceSpectra::~SliceSpectra() {
   m_workers.clear();  // joins, before the chunks go
 }
 
-std::span<int16_t> SliceSpectra::FreeChunk() {
+std::span<int16_t> SliceLevelThreads::FreeChunk() {
   if (m_filled - m_folded == m_chunks.size()) return {};
   return m_chunks[m_filled % m_chunks.size()]->samples;
 }
 
-void SliceSpectra::Publish(int slices) {
+void SliceLevelThreads::Publish(int slices) {
   {
     const std::lock_guard lock(m_mutex);
     Chunk& chunk = *m_chunks[m_filled % m_chunks.size()];
@@ -108,7 +108,7 @@ void SliceSpectra::Publish(int slices) {
   m_published.notify_one();
 }
 
-std::span<const float> SliceSpectra::Oldest() {
+std::span<const float> SliceLevelThreads::Oldest() {
   Chunk& oldest = *m_chunks[m_folded % m_chunks.size()];
   std::unique_lock lock(m_mutex);
   while (oldest.state != ChunkState::Computed) {
@@ -123,12 +123,12 @@ std::span<const float> SliceSpectra::Oldest() {
   return std::span(oldest.levels).first(static_cast<size_t>(oldest.slices) * (m_n / 2));
 }
 
-void SliceSpectra::Release() {
+void SliceLevelThreads::Release() {
   const std::lock_guard lock(m_mutex);
   m_chunks[m_folded++ % m_chunks.size()]->state = ChunkState::Free;
 }
 
-std::span<int16_t> SliceSpectra::HelpUntilFreeChunk() {
+std::span<int16_t> SliceLevelThreads::HelpUntilFreeChunk() {
   std::unique_lock lock(m_mutex);
   while (m_filled - m_folded == m_chunks.size()) {
     if (HasTask())
@@ -139,7 +139,7 @@ std::span<int16_t> SliceSpectra::HelpUntilFreeChunk() {
   return m_chunks[m_filled % m_chunks.size()]->samples;
 }
 
-std::span<const float> SliceSpectra::FinishFolding() {
+std::span<const float> SliceLevelThreads::FinishFolding() {
   std::unique_lock lock(m_mutex);
   while (m_folded < m_filled) {
     if (HasTask())
@@ -160,15 +160,15 @@ std::span<const float> SliceSpectra::FinishFolding() {
   return {m_newest->data, static_cast<size_t>(bins)};
 }
 
-float* SliceSpectra::LevelsAt(Chunk& chunk, int slice, int begin, int end) const {
+float* SliceLevelThreads::LevelsAt(Chunk& chunk, int slice, int begin, int end) const {
   if (!m_folding) return chunk.levels.data() + static_cast<size_t>(slice) * (m_n / 2) + begin;
   return chunk.levels.data() + static_cast<size_t>(m_slicesPerChunk) * begin +
          static_cast<size_t>(slice) * (end - begin);
 }
 
-bool SliceSpectra::HasTask() const { return m_taken < m_filled || ReadyRange() >= 0; }
+bool SliceLevelThreads::HasTask() const { return m_taken < m_filled || ReadyRange() >= 0; }
 
-void SliceSpectra::WakeForTasks() {
+void SliceLevelThreads::WakeForTasks() {
   // This thread takes the next task itself; another is woken only for a second one, since
   // each wake-up costs the waker and the woken more than a short task.
   int waiting = static_cast<int>(std::min<uint64_t>(m_filled - m_taken, 2));
@@ -182,7 +182,7 @@ void SliceSpectra::WakeForTasks() {
   m_freed.notify_one();
 }
 
-int SliceSpectra::ReadyRange() const {
+int SliceLevelThreads::ReadyRange() const {
   for (size_t r = 0; r < m_rangeNext.size(); ++r) {
     const uint64_t next = m_rangeNext[r];
     if (!m_rangeBusy[r] && next < m_taken &&
@@ -192,7 +192,7 @@ int SliceSpectra::ReadyRange() const {
   return -1;
 }
 
-void SliceSpectra::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
+void SliceLevelThreads::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
   if (const int r = ReadyRange(); r >= 0) {
     // Every computed chunk that follows in the ring goes in the same turn.
     const uint64_t first = m_rangeNext[r];
@@ -218,7 +218,7 @@ void SliceSpectra::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& wi
   WakeForTasks();
 }
 
-void SliceSpectra::ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
+void SliceLevelThreads::ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
   Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
   chunk.state = ChunkState::Computing;
   lock.unlock();
@@ -227,7 +227,7 @@ void SliceSpectra::ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats
   chunk.state = ChunkState::Computed;
 }
 
-void SliceSpectra::FoldRange(uint64_t first, int count, int begin, int end) {
+void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end) {
   const int width = end - begin;
   double* const average = m_average->data + begin;
   float* __restrict const maxima = m_maxima ? m_maxima->data + begin : nullptr;
@@ -243,7 +243,7 @@ void SliceSpectra::FoldRange(uint64_t first, int count, int begin, int end) {
   }
 }
 
-void SliceSpectra::Work() {
+void SliceLevelThreads::Work() {
   AlignedFloats windowed(m_n + m_n / 2);
   std::unique_lock lock(m_mutex);
   if (m_folding) {
@@ -261,7 +261,7 @@ void SliceSpectra::Work() {
   }
 }
 
-void SliceSpectra::Compute(Chunk& chunk, AlignedFloats& workspace) {
+void SliceLevelThreads::Compute(Chunk& chunk, AlignedFloats& workspace) {
   const int n = m_n;
   float* const windowed = workspace.data;
   // With Fold, each slice's levels are cut into their ranges from a row of this thread's own.

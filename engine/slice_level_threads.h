@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-class SliceSpectra {
+class SliceLevelThreads {
  public:
   // threads >= 1 compute (threads - 1 workers, and the caller when it would wait) slices of n
   // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
   // slicesPerChunk slices, 2 chunks per thread in the ring (at least 4).
-  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
+  SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
   // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
   // firstWeight for the first slice published and one more for each next, and, unless null,
   // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. The threads fold
@@ -32,12 +32,12 @@ class SliceSpectra {
     float* maxima;
     int firstWeight;
   };
-  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+  SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                Fold fold);
   // Ends the workers once each has finished the chunk it computes.
-  ~SliceSpectra();
-  SliceSpectra(const SliceSpectra&) = delete;
-  SliceSpectra& operator=(const SliceSpectra&) = delete;
+  ~SliceLevelThreads();
+  SliceLevelThreads(const SliceLevelThreads&) = delete;
+  SliceLevelThreads& operator=(const SliceLevelThreads&) = delete;
 
   int SlicesPerChunk() const { return m_slicesPerChunk; }
 
@@ -68,7 +68,7 @@ class SliceSpectra {
   struct AlignedArray;
   using AlignedFloats = AlignedArray<float>;
 
-  SliceSpectra(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+  SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                const Fold* fold);
   void Work();
   // Computes the chunk's slices with this thread's buffer.

@@ -1,4 +1,4 @@
-#include "spectrum_record.h"
+#include "result_record.h"
 
 #include <stdexcept>
 
@@ -30,11 +30,11 @@ std::vector<std::pair<std::string, std::string>> RefusedWithMessages(
 
 }  // namespace
 
-SpectrumRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+ResultRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings& settings,
                              std::vector<std::string> lines) {
   const AnalyzerState& state = outcome.state;
   const size_t bins = static_cast<size_t>(state.WindowSize / 2);
-  SpectrumRecord record;
+  ResultRecord record;
   record.sampleRate = state.SampleRate;
   record.fftSize = state.WindowSize;
   record.window = settings.windowType;
@@ -50,7 +50,7 @@ SpectrumRecord RecordOfBatch(const BatchOutcome& outcome, const AnalyzeSettings&
   return record;
 }
 
-std::string RecordCsv(const SpectrumRecord& record, std::time_t when) {
+std::string RecordCsv(const ResultRecord& record, std::time_t when) {
   const size_t bins = static_cast<size_t>(record.fftSize / 2);
   if (record.freeRunDb.size() != bins || record.averageDb.size() != bins ||
       record.peakDb.size() != bins)
