@@ -19,32 +19,43 @@ struct SliceLevelThreads::AlignedArray {
   T* data;
 };
 
+// A chunk's and a thread's buffers are made on first use, not cleared, by the thread that first
+// writes them: a short file makes only what it uses, and a long one has the threads fault in
+// their own pages side by side.
 struct SliceLevelThreads::Chunk {
-  std::vector<int16_t> samples;
-  std::vector<float> levels;
+  std::unique_ptr<int16_t[]> samples;  // filled by the caller; with ReadSlices, not used
+  std::unique_ptr<float[]> levels;
   int slices = 0;
   uint64_t firstSlice = 0;  // of the file's whole slices
   int rangesFolded = 0;
   ChunkState state = ChunkState::Free;
 };
 
+// What a computing thread needs of its own.
+struct SliceLevelThreads::Workspace {
+  explicit Workspace(int n) : windowed(n + n / 2) {}
+  AlignedFloats windowed;              // a slice's windowed samples, then with Fold its levels
+  std::unique_ptr<int16_t[]> samples;  // with ReadSlices, the chunk read
+};
+
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
                            int slicesPerChunk)
-    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr) {}
+    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr, {}) {}
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
-                           int slicesPerChunk, Fold fold)
-    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, &fold) {}
+                           int slicesPerChunk, Fold fold, ReadSlices read)
+    : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, &fold, std::move(read)) {}
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
-                           int slicesPerChunk, const Fold* fold)
+                           int slicesPerChunk, const Fold* fold, ReadSlices read)
     : m_n(n),
       m_windowCoef(windowCoef),
       m_ampScale(ampScale),
       m_slicesPerChunk(std::max(1, slicesPerChunk)),
-      m_callerWindowed(std::make_unique<AlignedFloats>(n + n / 2)),
+      m_callerWorkspace(std::make_unique<Workspace>(n)),
       m_folding(fold != nullptr),
-      m_fold(fold ? *fold : Fold{}) {
+      m_fold(fold ? *fold : Fold{}),
+      m_read(std::move(read)) {
   const int count = std::max(1, threads);
   if (m_folding) {
     CutBinRanges(count);
@@ -57,11 +68,7 @@ SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef
       std::copy_n(m_fold.maxima, bins, m_maxima->data);
     }
   }
-  for (int i = 0; i < std::max(4, 2 * count); ++i) {
-    auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
-    chunk->samples.resize(static_cast<size_t>(m_slicesPerChunk) * n);
-    chunk->levels.resize(static_cast<size_t>(m_slicesPerChunk) * (n / 2));
-  }
+  for (int i = 0; i < std::max(4, 2 * count); ++i) m_chunks.push_back(std::make_unique<Chunk>());
   for (int worker = 1; worker < count; ++worker) m_workers.emplace_back([this] { Work(); });
 }
 
@@ -91,19 +98,13 @@ SliceLevelThreads::~SliceLevelThreads() {
 
 std::span<int16_t> SliceLevelThreads::FreeChunk() {
   if (m_filled - m_folded == m_chunks.size()) return {};
-  return m_chunks[m_filled % m_chunks.size()]->samples;
+  return SamplesToFill();
 }
 
 void SliceLevelThreads::Publish(int slices) {
   {
     const std::lock_guard lock(m_mutex);
-    Chunk& chunk = *m_chunks[m_filled % m_chunks.size()];
-    chunk.slices = slices;
-    chunk.firstSlice = m_slicesFilled;
-    chunk.rangesFolded = 0;
-    chunk.state = ChunkState::Published;
-    m_slicesFilled += static_cast<uint64_t>(slices);
-    ++m_filled;
+    PublishNext(slices);
   }
   m_published.notify_one();
 }
@@ -115,12 +116,12 @@ std::span<const float> SliceLevelThreads::Oldest() {
     if (m_taken == m_folded && m_taken < m_filled) {
       // No worker has taken the oldest chunk yet: rather than wait, compute it here. A later
       // chunk is left to the workers, so that the folding goes on as soon as this one is done.
-      ComputeNext(lock, *m_callerWindowed);
+      ComputeNext(lock, *m_callerWorkspace);
     } else {
       m_computed.wait(lock);
     }
   }
-  return std::span(oldest.levels).first(static_cast<size_t>(oldest.slices) * (m_n / 2));
+  return {oldest.levels.get(), static_cast<size_t>(oldest.slices) * (m_n / 2)};
 }
 
 void SliceLevelThreads::Release() {
@@ -132,75 +133,119 @@ std::span<int16_t> SliceLevelThreads::HelpUntilFreeChunk() {
   std::unique_lock lock(m_mutex);
   while (m_filled - m_folded == m_chunks.size()) {
     if (HasTask())
-      RunTask(lock, *m_callerWindowed);
+      RunTask(lock, *m_callerWorkspace);
     else
       m_freed.wait(lock);
   }
-  return m_chunks[m_filled % m_chunks.size()]->samples;
+  return SamplesToFill();
+}
+
+void SliceLevelThreads::StartReading(uint64_t slices) {
+  {
+    const std::lock_guard lock(m_mutex);
+    m_slicesToRead = slices;
+    PublishFreeChunks();
+  }
+  m_published.notify_all();
+}
+
+bool SliceLevelThreads::HelpReading() {
+  std::unique_lock lock(m_mutex);
+  if (HasTask()) {
+    RunTask(lock, *m_callerWorkspace);
+    return true;
+  }
+  if (m_folded == FoldEnd() && (DataEnded() || m_slicesFilled == m_slicesToRead)) return false;
+  m_freed.wait(lock);
+  return true;
+}
+
+void SliceLevelThreads::StopReading() {
+  const std::lock_guard lock(m_mutex);
+  m_slicesToRead = m_slicesFilled;
+}
+
+void SliceLevelThreads::PublishFreeChunks() {
+  while (m_filled - m_folded < m_chunks.size() && !DataEnded() && m_slicesFilled < m_slicesToRead)
+    PublishNext(static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(m_slicesPerChunk),
+                                                    m_slicesToRead - m_slicesFilled)));
+}
+
+void SliceLevelThreads::PublishNext(int slices) {
+  Chunk& chunk = *m_chunks[m_filled % m_chunks.size()];
+  chunk.slices = slices;
+  chunk.firstSlice = m_slicesFilled;
+  chunk.rangesFolded = 0;
+  chunk.state = ChunkState::Published;
+  m_slicesFilled += static_cast<uint64_t>(slices);
+  ++m_filled;
+}
+
+std::span<int16_t> SliceLevelThreads::SamplesToFill() {
+  const auto size = static_cast<size_t>(m_slicesPerChunk) * m_n;
+  if (m_read) return {};
+  auto& samples = m_chunks[m_filled % m_chunks.size()]->samples;
+  if (!samples) samples = std::make_unique_for_overwrite<int16_t[]>(size);
+  return {samples.get(), size};
 }
 
 std::span<const float> SliceLevelThreads::FinishFolding() {
   std::unique_lock lock(m_mutex);
-  while (m_folded < m_filled) {
+  while (m_folded < FoldEnd()) {
     if (HasTask())
-      RunTask(lock, *m_callerWindowed);
+      RunTask(lock, *m_callerWorkspace);
     else
       m_freed.wait(lock);
   }
   const int bins = m_n / 2;
   std::copy_n(m_average->data, bins, m_fold.average);
   if (m_maxima) std::copy_n(m_maxima->data, bins, m_fold.maxima);
-  if (m_filled == 0) return {};
-  Chunk& last = *m_chunks[(m_filled - 1) % m_chunks.size()];
-  for (size_t r = 0; r + 1 < m_rangeStart.size(); ++r) {
-    const int begin = m_rangeStart[r], end = m_rangeStart[r + 1];
-    std::copy(LevelsAt(last, last.slices - 1, begin, end),
-              LevelsAt(last, last.slices - 1, begin, end) + (end - begin), m_newest->data + begin);
-  }
+  if (m_slicesFolded == 0) return {};
   return {m_newest->data, static_cast<size_t>(bins)};
 }
 
+uint64_t SliceLevelThreads::SlicesFolded() {
+  const std::lock_guard lock(m_mutex);
+  return m_slicesFolded;
+}
+
+bool SliceLevelThreads::DataEnded() const { return m_endChunk < m_filled; }
+
+uint64_t SliceLevelThreads::FoldEnd() const { return DataEnded() ? m_endChunk + 1 : m_filled; }
+
 float* SliceLevelThreads::LevelsAt(Chunk& chunk, int slice, int begin, int end) const {
-  if (!m_folding) return chunk.levels.data() + static_cast<size_t>(slice) * (m_n / 2) + begin;
-  return chunk.levels.data() + static_cast<size_t>(m_slicesPerChunk) * begin +
+  if (!m_folding) return chunk.levels.get() + static_cast<size_t>(slice) * (m_n / 2) + begin;
+  return chunk.levels.get() + static_cast<size_t>(m_slicesPerChunk) * begin +
          static_cast<size_t>(slice) * (end - begin);
 }
 
-bool SliceLevelThreads::HasTask() const { return m_taken < m_filled || ReadyRange() >= 0; }
+bool SliceLevelThreads::HasTask() const { return m_taken < FoldEnd() || ReadyRange() >= 0; }
+
+bool SliceLevelThreads::Foldable(uint64_t chunk) const {
+  return chunk < m_taken && chunk <= m_endChunk &&
+         m_chunks[chunk % m_chunks.size()]->state == ChunkState::Computed;
+}
 
 void SliceLevelThreads::WakeForTasks() {
-  // This thread takes the next task itself; another is woken only for a second one, since
-  // each wake-up costs the waker and the woken more than a short task.
-  int waiting = static_cast<int>(std::min<uint64_t>(m_filled - m_taken, 2));
-  for (size_t r = 0; r < m_rangeNext.size() && waiting < 2; ++r) {
-    const uint64_t next = m_rangeNext[r];
-    if (!m_rangeBusy[r] && next < m_taken &&
-        m_chunks[next % m_chunks.size()]->state == ChunkState::Computed)
-      ++waiting;
-  }
-  if (waiting >= 2) m_published.notify_one();
-  m_freed.notify_one();
+  // A thread that takes a task wakes one more while tasks remain: many new tasks wake as many
+  // threads, one after the other, and no more threads than there are tasks.
+  if (HasTask()) m_published.notify_one();
 }
 
 int SliceLevelThreads::ReadyRange() const {
-  for (size_t r = 0; r < m_rangeNext.size(); ++r) {
-    const uint64_t next = m_rangeNext[r];
-    if (!m_rangeBusy[r] && next < m_taken &&
-        m_chunks[next % m_chunks.size()]->state == ChunkState::Computed)
-      return static_cast<int>(r);
-  }
+  for (size_t r = 0; r < m_rangeNext.size(); ++r)
+    if (!m_rangeBusy[r] && Foldable(m_rangeNext[r])) return static_cast<int>(r);
   return -1;
 }
 
-void SliceLevelThreads::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
+void SliceLevelThreads::RunTask(std::unique_lock<std::mutex>& lock, Workspace& workspace) {
   if (const int r = ReadyRange(); r >= 0) {
     // Every computed chunk that follows in the ring goes in the same turn.
     const uint64_t first = m_rangeNext[r];
     int count = 1;
-    while (first + count < m_taken &&
-           m_chunks[(first + count) % m_chunks.size()]->state == ChunkState::Computed)
-      ++count;
+    while (Foldable(first + count)) ++count;
     m_rangeBusy[r] = 1;
+    WakeForTasks();
     lock.unlock();
     FoldRange(first, count, m_rangeStart[r], m_rangeStart[r + 1]);
     lock.lock();
@@ -209,21 +254,30 @@ void SliceLevelThreads::RunTask(std::unique_lock<std::mutex>& lock, AlignedFloat
     const int ranges = static_cast<int>(m_rangeNext.size());
     for (int c = 0; c < count; ++c) ++m_chunks[(first + c) % m_chunks.size()]->rangesFolded;
     // Each range folds the chunks in order, so they end folded in order.
-    while (m_folded < m_filled && m_chunks[m_folded % m_chunks.size()]->rangesFolded == ranges)
-      m_chunks[m_folded++ % m_chunks.size()]->state = ChunkState::Free;
-    WakeForTasks();
+    while (m_folded < m_filled && m_chunks[m_folded % m_chunks.size()]->rangesFolded == ranges) {
+      Chunk& folded = *m_chunks[m_folded++ % m_chunks.size()];
+      m_slicesFolded += static_cast<uint64_t>(folded.slices);
+      folded.state = ChunkState::Free;
+    }
+    if (m_read) PublishFreeChunks();
+    // The caller may wait for a chunk freed or for the end.
+    m_freed.notify_one();
     return;
   }
-  ComputeNext(lock, windowed);
-  WakeForTasks();
+  ComputeNext(lock, workspace);
+  m_freed.notify_one();
 }
 
-void SliceLevelThreads::ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed) {
-  Chunk& chunk = *m_chunks[m_taken++ % m_chunks.size()];
+void SliceLevelThreads::ComputeNext(std::unique_lock<std::mutex>& lock, Workspace& workspace) {
+  const uint64_t index = m_taken++;
+  Chunk& chunk = *m_chunks[index % m_chunks.size()];
   chunk.state = ChunkState::Computing;
+  WakeForTasks();
   lock.unlock();
-  Compute(chunk, windowed);
+  const bool cameShort = !ReadInto(chunk, workspace);
+  Compute(chunk, workspace);
   lock.lock();
+  if (cameShort) m_endChunk = std::min(m_endChunk, index);
   chunk.state = ChunkState::Computed;
 }
 
@@ -240,34 +294,53 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
       if (maxima)
         for (int k = 0; k < width; ++k) maxima[k] = std::max(maxima[k], levels[k]);
     }
+    if (chunk.slices > 0) {
+      const float* last = LevelsAt(chunk, chunk.slices - 1, begin, end);
+      std::copy(last, last + width, m_newest->data + begin);
+    }
   }
 }
 
+bool SliceLevelThreads::ReadInto(Chunk& chunk, Workspace& workspace) {
+  if (!m_read) return true;
+  const int wanted = chunk.slices;
+  if (!workspace.samples)
+    workspace.samples =
+        std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(m_slicesPerChunk) * m_n);
+  const int whole =
+      m_read(chunk.firstSlice, {workspace.samples.get(), static_cast<size_t>(wanted) * m_n});
+  chunk.slices = std::clamp(whole, 0, wanted);
+  return whole >= wanted;
+}
+
 void SliceLevelThreads::Work() {
-  AlignedFloats windowed(m_n + m_n / 2);
+  Workspace workspace(m_n);
   std::unique_lock lock(m_mutex);
   if (m_folding) {
     for (;;) {
       m_published.wait(lock, [this] { return m_ending || HasTask(); });
       if (m_ending) return;
-      RunTask(lock, windowed);
+      RunTask(lock, workspace);
     }
   }
   for (;;) {
     m_published.wait(lock, [this] { return m_ending || m_taken < m_filled; });
     if (m_ending) return;
-    ComputeNext(lock, windowed);
+    ComputeNext(lock, workspace);
     m_computed.notify_one();
   }
 }
 
-void SliceLevelThreads::Compute(Chunk& chunk, AlignedFloats& workspace) {
+void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
   const int n = m_n;
-  float* const windowed = workspace.data;
+  float* const windowed = workspace.windowed.data;
   // With Fold, each slice's levels are cut into their ranges from a row of this thread's own.
-  float* const row = workspace.data + n;
+  float* const row = workspace.windowed.data + n;
+  if (!chunk.levels)
+    chunk.levels = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(m_slicesPerChunk) * (n / 2));
+  const int16_t* const chunkSamples = m_read ? workspace.samples.get() : chunk.samples.get();
   for (int s = 0; s < chunk.slices; ++s) {
-    const int16_t* samples = chunk.samples.data() + static_cast<size_t>(s) * n;
+    const int16_t* samples = chunkSamples + static_cast<size_t>(s) * n;
     for (int j = 0; j < n; ++j) windowed[j] = samples[j] * m_windowCoef[j];
     if (!m_folding) {
       SliceLevelsDb(n, windowed, m_ampScale, LevelsAt(chunk, s, 0, n / 2));

@@ -9,8 +9,14 @@
 // into ranges, and any thread folds a computed chunk into a range once the chunk before it is
 // folded there, so every bin still takes the slices in slice order, with the same bits, while
 // the ranges go on side by side. A thread held up in a range holds up only that range.
+// With Fold, the threads can also read the slices (ReadSlices): the caller then publishes
+// chunks without samples, and the thread that computes a chunk reads it first, so that reading
+// goes on side by side too. A chunk that comes short ends the data: the chunks after it are
+// neither computed nor folded, whatever they would have read.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -32,8 +38,11 @@ class SliceLevelThreads {
     float* maxima;
     int firstWeight;
   };
+  // Reads the samples of the whole slices from firstSlice (of the file's, counted from 0) on
+  // into samples, from any thread; returns the whole slices read, fewer at the end of the data.
+  using ReadSlices = std::function<int(uint64_t firstSlice, std::span<int16_t> samples)>;
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
-               Fold fold);
+               Fold fold, ReadSlices read = {});
   // Ends the workers once each has finished the chunk it computes.
   ~SliceLevelThreads();
   SliceLevelThreads(const SliceLevelThreads&) = delete;
@@ -49,9 +58,20 @@ class SliceLevelThreads {
   // With Fold, in place of FreeChunk (the threads free the chunks): computes and folds on this
   // thread until a chunk is free, and returns its samples to fill.
   std::span<int16_t> HelpUntilFreeChunk();
-  // With Fold: computes and folds on this thread until every published slice is folded;
-  // returns the levels of the last slice published (empty when none was).
+  // With ReadSlices, in place of HelpUntilFreeChunk and Publish: the threads read the file's
+  // first `slices` whole slices, and whichever thread frees a chunk of the ring publishes the
+  // next, so that no thread waits for another to hand out work.
+  void StartReading(uint64_t slices);
+  // Runs one task on this thread, or waits for one; false once all that was read is folded.
+  bool HelpReading();
+  // Publishes nothing more; what was published is still read and folded.
+  void StopReading();
+  // With Fold: computes and folds on this thread until every published slice is folded, or
+  // with ReadSlices every slice before the end of the data; returns the levels of the last
+  // slice folded (empty when none was).
   std::span<const float> FinishFolding();
+  // With Fold, after FinishFolding: the slices folded.
+  uint64_t SlicesFolded();
 
   // Without Fold: whether a published chunk is still to be taken.
   bool AnyPublished() const { return m_folded < m_filled; }
@@ -64,29 +84,44 @@ class SliceLevelThreads {
  private:
   enum class ChunkState { Free, Published, Computing, Computed };
   struct Chunk;
+  struct Workspace;
   template <class T>
   struct AlignedArray;
   using AlignedFloats = AlignedArray<float>;
 
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
-               const Fold* fold);
+               const Fold* fold, ReadSlices read);
   void Work();
-  // Computes the chunk's slices with this thread's buffer.
-  void Compute(Chunk& chunk, AlignedFloats& workspace);
+  // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
+  // they came short.
+  bool ReadInto(Chunk& chunk, Workspace& workspace);
+  // Whether a chunk read came short; the chunks up to that one, or all published.
+  bool DataEnded() const;
+  uint64_t FoldEnd() const;
+  // The samples of the chunk to fill next, made on first use.
+  std::span<int16_t> SamplesToFill();
+  // The next chunk of the ring takes the next `slices` slices (lock held).
+  void PublishNext(int slices);
+  // With ReadSlices, publishes the next slices into every free chunk (lock held).
+  void PublishFreeChunks();
+  // Computes the chunk's slices with this thread's buffers.
+  void Compute(Chunk& chunk, Workspace& workspace);
   // Takes the next published chunk and computes it with the lock released (lock held on entry
   // and on return).
-  void ComputeNext(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
+  void ComputeNext(std::unique_lock<std::mutex>& lock, Workspace& workspace);
   void CutBinRanges(int threads);
   // With Fold: whether a computing or folding task waits; RunTask runs one (lock held on
   // entry and return), folding first, since a folded chunk frees its place in the ring.
   bool HasTask() const;
-  void RunTask(std::unique_lock<std::mutex>& lock, AlignedFloats& windowed);
-  // After a task: wakes a worker when tasks remain beside the one this thread takes next, and
-  // the caller, who may wait for a free chunk.
+  void RunTask(std::unique_lock<std::mutex>& lock, Workspace& workspace);
+  // On taking a task: wakes a worker when tasks remain.
   void WakeForTasks();
-  // A range whose next chunk is computed and that no thread folds, or -1.
+  // Whether the chunk is computed and before the end of the data, to be folded.
+  bool Foldable(uint64_t chunk) const;
+  // A range whose next chunk is foldable and that no thread folds, or -1.
   int ReadyRange() const;
-  // Folds chunks [first, first + count) of the ring into bins [begin, end).
+  // Folds chunks [first, first + count) of the ring into bins [begin, end), and keeps the
+  // levels of their last slice there.
   void FoldRange(uint64_t first, int count, int begin, int end);
   // Where the chunk's levels of the slice's bins [begin, end) lie: with Fold, range by range,
   // each range's slices one after the other, so that a range is folded from one stretch of
@@ -98,7 +133,7 @@ class SliceLevelThreads {
   const float m_ampScale;
   const int m_slicesPerChunk;
   std::vector<std::unique_ptr<Chunk>> m_chunks;
-  std::unique_ptr<AlignedFloats> m_callerWindowed;
+  std::unique_ptr<Workspace> m_callerWorkspace;
   std::mutex m_mutex;
   std::condition_variable m_published;  // for the workers: a chunk to compute, or the end
   std::condition_variable m_computed;   // for the caller: a chunk computed
@@ -107,7 +142,11 @@ class SliceLevelThreads {
   bool m_ending = false;
   const bool m_folding;
   const Fold m_fold{};
-  uint64_t m_slicesFilled = 0;
+  const ReadSlices m_read;
+  // The first chunk whose read came short: the last one folded.
+  uint64_t m_endChunk = std::numeric_limits<uint64_t>::max();
+  uint64_t m_slicesFilled = 0, m_slicesFolded = 0;
+  uint64_t m_slicesToRead = 0;  // with ReadSlices
   // With Fold: range r holds bins [m_rangeStart[r], m_rangeStart[r + 1]); the next chunk it
   // folds, and whether a thread folds it now.
   std::vector<int> m_rangeStart;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -40,6 +42,37 @@ int ReadSlicesInto(SndfileReader& reader, int channel, std::span<int16_t> chunk,
   unread = whole < wanted ? 0 : unread - wanted;
   return whole;
 }
+
+// The slices of a file read by the threads that compute them, and the first of their faults:
+// the one that ends the data, since no slice after it is kept.
+class ThreadsReadSlices {
+ public:
+  ThreadsReadSlices(const DirectPcm& pcm, int channel, int n) : m_pcm(pcm), m_channel(channel), m_n(n) {}
+
+  SliceLevelThreads::ReadSlices Reader() {
+    return [this](uint64_t firstSlice, std::span<int16_t> samples) {
+      const FramesRead got =
+          ReadChannelAt(m_pcm, m_channel, static_cast<int64_t>(firstSlice) * m_n, samples);
+      if (!got.fault.empty()) Note(firstSlice, got.fault);
+      return static_cast<int>(got.frames / m_n);
+    };
+  }
+  std::optional<std::string> Fault() {
+    const std::lock_guard lock(m_mutex);
+    return m_fault ? std::optional(m_fault->second) : std::nullopt;
+  }
+
+ private:
+  void Note(uint64_t firstSlice, const std::string& reason) {
+    const std::lock_guard lock(m_mutex);
+    if (!m_fault || firstSlice < m_fault->first) m_fault.emplace(firstSlice, reason);
+  }
+
+  const DirectPcm m_pcm;
+  const int m_channel, m_n;
+  std::mutex m_mutex;
+  std::optional<std::pair<uint64_t, std::string>> m_fault;
+};
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
@@ -180,7 +213,7 @@ void FileAnalysis::AnalyzeSlices(SndfileReader& reader, const std::string& path,
   if (rest >= 1) {
     const int got = ReadSamples(reader, channel, rest);
     if (reader.Error() == SoundFileError::ReadFailed) {
-      ReportReadFault(reader, path);
+      ReportReadFault(reader.ErrorReason(), path);
       return;
     }
     AnalyzeLastSlice(got);
@@ -199,7 +232,7 @@ bool FileAnalysis::AnalyzeWholeSlices(SndfileReader& reader, const std::string& 
     m_listener.Progress(ProgressPercent(i, slices, fileN, fileCount));
     ReadSamples(reader, channel, n);
     if (reader.Error() == SoundFileError::ReadFailed) {
-      ReportReadFault(reader, path);
+      ReportReadFault(reader.ErrorReason(), path);
       return false;
     }
     AnalyzeFullSlice();
@@ -240,7 +273,7 @@ bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& 
     fill();
   }
   if (fault) {
-    ReportReadFault(reader, path);
+    ReportReadFault(reader.ErrorReason(), path);
     return false;
   }
   return true;
@@ -255,41 +288,76 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   if (peaks.IsOn())
     maxima = peaks.LevelsDb().size() == bins ? peaks.LevelsDb()
                                              : std::vector<float>(bins, PeakHold::EmptyDb);
+  // A file of plain 16-bit PCM is read by the threads that compute it, side by side; any
+  // other is read here, for the decoder reads in order.
+  const std::optional<DirectPcm>& direct = reader.DirectAccess();
+  std::optional<ThreadsReadSlices> threadsRead;
+  if (direct) threadsRead.emplace(*direct, channel, n);
   // Four reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
-  // then small beside its computing, and the reading thread is the one that cannot wait.
+  // then small beside its computing, and a reading thread is one that cannot wait.
   SliceLevelThreads spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
                        std::max(2, 4 * SndfileReader::BlockFrames / n),
                        {.average = m_state.AvgSpectrum.data(),
                         .maxima = maxima.empty() ? nullptr : maxima.data(),
-                        .firstWeight = m_state.SliceCount});
-  int32_t unread = slices, published = 0;
-  bool fault = false;
-  while (unread > 0 && !fault && m_state.FileRunning) {
-    const std::span<int16_t> chunk = spectra.HelpUntilFreeChunk();
-    const int whole =
-        ReadSlicesInto(reader, channel, chunk, spectra.SlicesPerChunk(), n, unread, fault);
-    if (whole > 0) spectra.Publish(whole);
-    published += whole;
-    m_listener.Progress(ProgressPercent(published, slices, fileN, fileCount));
-    m_listener.LetEventsRun();
+                        .firstWeight = m_state.SliceCount},
+                       threadsRead ? threadsRead->Reader() : SliceLevelThreads::ReadSlices{});
+  std::optional<std::string> fault;
+  if (threadsRead) {
+    LetThreadsRead(spectra, slices, fileN, fileCount);
+    fault = threadsRead->Fault();
+  } else if (ReadForThreads(spectra, reader, channel, slices, fileN, fileCount)) {
+    fault = reader.ErrorReason();
   }
   const std::span<const float> newest = spectra.FinishFolding();
+  const auto folded = static_cast<int32_t>(spectra.SlicesFolded());
   if (!newest.empty()) {
     std::copy(newest.begin(), newest.end(), m_state.RealOut.begin());
-    peaks.HoldMaxima(maxima, published);
-    m_state.SliceCount += published;
-    m_lastFile.slices += published;
+    peaks.HoldMaxima(maxima, folded);
+    m_state.SliceCount += folded;
+    m_lastFile.slices += folded;
     m_framePending = true;
   }
   if (fault) {
-    ReportReadFault(reader, path);
+    ReportReadFault(*fault, path);
     return false;
   }
   if (!m_state.FileRunning) {
     DrawNewestFrame();
     return false;
   }
+  if (threadsRead && !reader.SkipTo(static_cast<int64_t>(slices) * n)) {
+    ReportReadFault(reader.ErrorReason(), path);
+    return false;
+  }
   return true;
+}
+
+void FileAnalysis::LetThreadsRead(SliceLevelThreads& threads, int32_t slices, int fileN,
+                                  int fileCount) {
+  threads.StartReading(static_cast<uint64_t>(slices));
+  while (threads.HelpReading()) {
+    const auto folded = static_cast<int32_t>(threads.SlicesFolded());
+    m_listener.Progress(ProgressPercent(folded, slices, fileN, fileCount));
+    m_listener.LetEventsRun();
+    if (!m_state.FileRunning) threads.StopReading();
+  }
+}
+
+bool FileAnalysis::ReadForThreads(SliceLevelThreads& threads, SndfileReader& reader, int channel,
+                                  int32_t slices, int fileN, int fileCount) {
+  const int n = m_state.WindowSize;
+  int32_t unread = slices, published = 0;
+  bool fault = false;
+  while (unread > 0 && !fault && m_state.FileRunning) {
+    const std::span<int16_t> chunk = threads.HelpUntilFreeChunk();
+    const int whole =
+        ReadSlicesInto(reader, channel, chunk, threads.SlicesPerChunk(), n, unread, fault);
+    if (whole > 0) threads.Publish(whole);
+    published += whole;
+    m_listener.Progress(ProgressPercent(published, slices, fileN, fileCount));
+    m_listener.LetEventsRun();
+  }
+  return fault;
 }
 
 void FileAnalysis::AnalyzeStreamSlices(SndfileReader& reader, const std::string& path,
@@ -300,7 +368,7 @@ void FileAnalysis::AnalyzeStreamSlices(SndfileReader& reader, const std::string&
   while (m_state.FileRunning) {
     const int got = ReadSamples(reader, channel, n);
     if (reader.Error() == SoundFileError::ReadFailed) {
-      ReportReadFault(reader, path);
+      ReportReadFault(reader.ErrorReason(), path);
       return;
     }
     if (got < n) {
@@ -331,11 +399,11 @@ void FileAnalysis::EndFullSlice() {
   m_listener.LetEventsRun();
 }
 
-void FileAnalysis::ReportReadFault(const SndfileReader& reader, const std::string& path) {
+void FileAnalysis::ReportReadFault(const std::string& reason, const std::string& path) {
   // The slice under way is incomplete and left out; the ones before it stay in the average.
   DrawNewestFrame();
   m_lastFile.readFault = true;
-  m_listener.FileError(path, ReadFaultMessage(reader.ErrorReason(), m_lastFile.slices));
+  m_listener.FileError(path, ReadFaultMessage(reason, m_lastFile.slices));
 }
 
 int FileAnalysis::ReadSamples(SndfileReader& reader, int channel, int count) {

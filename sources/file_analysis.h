@@ -12,6 +12,7 @@
 #include "analyzer_state.h"
 #include "file_batch_listener.h"
 
+class SliceLevelThreads;
 class SndfileReader;
 
 class FileAnalysis {
@@ -81,9 +82,14 @@ class FileAnalysis {
   // The threads also fold the slices, for when no frame and no observer needs them one by one.
   bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                        int32_t slices, int fileN, int fileCount);
+  // The threads read the slices themselves, until all are folded or the user stops.
+  void LetThreadsRead(SliceLevelThreads& threads, int32_t slices, int fileN, int fileCount);
+  // This thread reads the slices for the threads; true when a read fault ended them.
+  bool ReadForThreads(SliceLevelThreads& threads, SndfileReader& reader, int channel,
+                      int32_t slices, int fileN, int fileCount);
   // A stream's slices as they arrive, its length unknown until it ends.
   void AnalyzeStreamSlices(SndfileReader& reader, const std::string& path, int channel);
-  void ReportReadFault(const SndfileReader& reader, const std::string& path);
+  void ReportReadFault(const std::string& reason, const std::string& path);
   // Reads count samples of the channel into Samples; returns how many the data still held.
   int ReadSamples(SndfileReader& reader, int channel, int count);
   // Samples holds N new samples: window, transform, frame, count, events.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -77,8 +78,8 @@ int BitsOfSubtype(int subtype) {
   }
 }
 
-std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
-  return ReadWavFmtChunk([descriptor](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
+ReadAt PositionedReads(int descriptor) {
+  return [descriptor](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
     size_t done = 0;
     while (done < buffer.size()) {
       const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
@@ -88,7 +89,33 @@ std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
       done += static_cast<size_t>(got);
     }
     return done;
-  });
+  };
+}
+
+std::optional<DeclaredWavFormat> DeclaredFormatOf(int descriptor) {
+  return ReadWavFmtChunk(PositionedReads(descriptor));
+}
+
+constexpr uint16_t PcmTag = 1;
+
+// A WAVE file of 16-bit PCM whose samples both the decoder and the chunk walk find at the same
+// byte (the decoder stands at its first sample once open): its frames are then the bytes there.
+std::optional<DirectPcm> DirectPcmOf(int descriptor, const SF_INFO& info) {
+  if constexpr (std::endian::native != std::endian::little) return {};
+  const int container = info.format & SF_FORMAT_TYPEMASK;
+  if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16 ||
+      (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64))
+    return {};
+  const WavStreamHeader header = ReadWavStreamHeader(PositionedReads(descriptor));
+  const off_t decoderAt = ::lseek(descriptor, 0, SEEK_CUR);
+  if (!header.format || header.bigEndian || header.formatTag != PcmTag ||
+      header.format->bitsPerSample != 16 || header.format->channels != info.channels ||
+      !header.dataOffset || decoderAt < 0 || static_cast<uint64_t>(decoderAt) != *header.dataOffset)
+    return {};
+  return DirectPcm{.descriptor = descriptor,
+                   .dataOffset = *header.dataOffset,
+                   .channels = info.channels,
+                   .frames = std::max<sf_count_t>(info.frames, 0)};
 }
 
 }  // namespace
@@ -137,6 +164,7 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
     m_format.channels = info.channels;
   }
   m_format.frames = std::max<sf_count_t>(info.frames, 0);
+  m_direct = DirectPcmOf(descriptor, info);
   return true;
 }
 
@@ -213,6 +241,7 @@ void SndfileReader::Close() {
   m_file = nullptr;
   m_stream.reset();
   m_format = SoundFileFormat{};
+  m_direct.reset();
   m_hasDeclaredFormat = false;
   m_channelsStored = 0;
   m_framesRead = 0;
@@ -255,6 +284,22 @@ int SndfileReader::ReadChannel(int channel, std::span<int16_t> out) {
   return done;
 }
 
+bool SndfileReader::SkipTo(int64_t frame) {
+  if (m_file == nullptr) return false;
+  m_blockUsed = 0;
+  m_blockFrames = 0;
+  m_dataEnded = false;
+  m_pendingFault.reset();
+  if (sf_seek(m_file, frame, SEEK_SET) != frame) {
+    m_error = SoundFileError::ReadFailed;
+    m_errorReason = sf_strerror(m_file);
+    m_dataEnded = true;
+    return false;
+  }
+  m_framesRead = frame;
+  return true;
+}
+
 bool SndfileReader::Refill() {
   m_blockUsed = 0;
   m_blockFrames = 0;
@@ -289,7 +334,6 @@ void SndfileReader::ReportShortRead() {
     m_errorReason = *m_pendingFault;
   } else if (!m_stream && m_framesRead < m_format.frames) {
     m_error = SoundFileError::ReadFailed;
-    m_errorReason = "The data ended after " + std::to_string(m_framesRead) + " of the " +
-                    std::to_string(m_format.frames) + " samples it held when it was opened";
+    m_errorReason = DataEndedReason(m_framesRead, m_format.frames);
   }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "direct_pcm.h"
+
 struct sf_private_tag;  // libsndfile's SNDFILE
 
 struct SoundFileFormat {
@@ -82,6 +84,14 @@ class SndfileReader {
   // stream ends.
   int ReadChannel(int channel, std::span<int16_t> out);
 
+  // For a file of plain 16-bit PCM in the host's byte order, where its frames lie, to be read
+  // at any frame from any thread while it stays open and ReadChannel is not called; nothing
+  // for any other file and for a stream.
+  const std::optional<DirectPcm>& DirectAccess() const { return m_direct; }
+  // The next ReadChannel of a file starts at frame (at most Format().frames), as if the frames
+  // before it were read; false, with the reason as for a read fault, when the file cannot seek.
+  bool SkipTo(int64_t frame);
+
  private:
   // A read-only descriptor of a regular file or block device, or -1 after Refuse.
   int OpenReadable(const std::string& path);
@@ -102,6 +112,7 @@ class SndfileReader {
   sf_private_tag* m_file = nullptr;
   std::unique_ptr<WavStream> m_stream;
   SoundFileFormat m_format;
+  std::optional<DirectPcm> m_direct;
   bool m_hasDeclaredFormat = false;
   int m_channelsStored = 0;  // the channels of each frame libsndfile delivers
   int64_t m_framesRead = 0;  // frames handed out

@@ -93,4 +93,64 @@ TEST(SliceLevelThreadsFold, GivesTheOneThreadBitsForEveryCut) {
   }
 }
 
+// Threads that read the slices themselves: chunks that came short (`cuts`, by first slice and
+// the whole slices read) end the data at the first of them, whatever the chunks after it read,
+// and the fold holds the one-thread fold of the slices before that end. A stop keeps what was
+// published.
+TEST(SliceLevelThreadsReading, EndAtTheFirstChunkThatCameShort) {
+  struct Cut {
+    uint64_t firstSlice;
+    int slicesRead;
+  };
+  struct Case {
+    int threads, perChunk, slices;
+    std::vector<Cut> cuts;
+    int kept;
+    bool stop = false;  // StopReading at once: only the ring's first chunks are read
+  };
+  constexpr int N = 256;
+  for (const Case& c : {Case{4, 5, 97, {}, 97}, Case{3, 5, 97, {{40, 2}}, 42},
+                        Case{8, 4, 200, {{100, 0}, {20, 3}, {120, 1}}, 23},
+                        Case{2, 7, 70, {{0, 0}}, 0}, Case{15, 1, 60, {{59, 0}}, 59},
+                        Case{4, 3, 300, {}, -1, true}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.perChunk) +
+                 " slices a chunk, " + std::to_string(c.slices) + " slices, " +
+                 std::to_string(c.cuts.size()) + " cuts");
+    const std::vector<float> window = *WindowCoefficients(WindowType::Hanning, N);
+    const auto samples = Noise(static_cast<size_t>(c.slices) * N, 11);
+    Folded threaded{std::vector<double>(N / 2, -100.0), std::vector<float>(N / 2, -100.0f), {}};
+    const auto read = [&](uint64_t first, std::span<int16_t> into) {
+      int whole = static_cast<int>(into.size() / N);
+      for (const Cut& cut : c.cuts)
+        if (cut.firstSlice == first) whole = cut.slicesRead;
+      std::copy_n(samples.begin() + static_cast<ptrdiff_t>(first * N), static_cast<size_t>(whole) * N,
+                  into.begin());
+      return whole;
+    };
+    SliceLevelThreads spectra(c.threads, N, window.data(), FileAmpScale(N), c.perChunk,
+                              {.average = threaded.average.data(),
+                               .maxima = threaded.maxima.data(),
+                               .firstWeight = 1},
+                              read);
+    spectra.StartReading(static_cast<uint64_t>(c.slices));
+    if (c.stop) spectra.StopReading();
+    while (spectra.HelpReading()) {
+    }
+    const std::span<const float> newest = spectra.FinishFolding();
+    threaded.newest.assign(newest.begin(), newest.end());
+    const auto kept = static_cast<int>(spectra.SlicesFolded());
+    if (c.kept >= 0) {
+      EXPECT_EQ(kept, c.kept);
+    } else {
+      EXPECT_GT(kept, 0);
+      EXPECT_LT(kept, c.slices) << "the stop published everything";
+      EXPECT_EQ(kept % c.perChunk, 0);
+    }
+    const Folded serial = SerialFold(N, window, samples, kept, 1);
+    EXPECT_EQ(threaded.average, serial.average);
+    EXPECT_EQ(threaded.maxima, serial.maxima);
+    EXPECT_EQ(threaded.newest, kept > 0 ? serial.newest : std::vector<float>{});
+  }
+}
+
 }  // namespace

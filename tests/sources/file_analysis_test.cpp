@@ -341,37 +341,48 @@ TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSli
   EXPECT_FALSE(analysis.LastFile().readFault);
 }
 
-// Threads that fold the slices themselves (nothing draws): a fault in the second chunk read
-// keeps the first chunk and the whole slices before the fault, as the one-thread loop would.
+// Threads that fold the slices themselves (nothing draws), reading a WAV file side by side or
+// taking a W64 file's slices from the decoder in order: data cut shorter once the file is open,
+// inside the second chunk, keeps the first chunk and the whole slices before the cut, as the
+// one-thread loop would, and drops the chunks after it.
 TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
-  FileAnalysis threaded{state, listener, {.drawsFrames = false, .threads = 3}};
   constexpr int ChunkSlices = 4 * SndfileReader::BlockFrames / N;
-  const auto samples = Sine((ChunkSlices + 5) * N, 60, 9000);
-  const std::string path = Wav("cut.wav", samples);
-  listener.onEvents = [&] {
-    if (listener.eventPasses == 1)
-      std::filesystem::resize_file(path, 44 + 2 * (ChunkSlices * N + 2 * N + 10));
-  };
-  state.FileRunning = true;
-  threaded.StaticFileGet(path, 1, 1);
+  const auto samples = Sine((3 * ChunkSlices + 5) * N, 60, 9000);
   const int kept = ChunkSlices + 2;
-  ASSERT_EQ(listener.errors.size(), 1u);
-  EXPECT_TRUE(listener.errors[0].message.ends_with("The average keeps the " +
-                                                   std::to_string(kept) +
-                                                   " slices read before the fault"))
-      << listener.errors[0].message;
-  EXPECT_EQ(threaded.LastFile().slices, kept);
-  EXPECT_TRUE(threaded.LastFile().readFault);
-  EXPECT_EQ(state.SliceCount, kept + 1);
-  ExpectIdleAfterBatch();
-  const std::vector<double> faulted = state.AvgSpectrum;
-  const std::vector<float> newest(state.RealOut.begin(), state.RealOut.begin() + N / 2);
+  for (const int format : {SF_FORMAT_WAV, SF_FORMAT_W64}) {
+    SCOPED_TRACE(format == SF_FORMAT_WAV ? "WAV" : "W64");
+    RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+    listener.errors.clear();
+    listener.progress.clear();
+    FileAnalysis threaded{state, listener, {.drawsFrames = false, .threads = 3}};
+    const std::string path = dir.File(format == SF_FORMAT_WAV ? "cut.wav" : "cut.w64");
+    WriteSoundFile(path, format | SF_FORMAT_PCM_16, 22050, 1, samples);
+    const auto header = std::filesystem::file_size(path) - 2 * samples.size();
+    listener.onProgress = [&](int) {
+      if (listener.progress.size() == 1)
+        std::filesystem::resize_file(path, header + 2 * (static_cast<size_t>(kept) * N + 10));
+    };
+    state.FileRunning = true;
+    threaded.StaticFileGet(path, 1, 1);
+    ASSERT_EQ(listener.errors.size(), 1u);
+    EXPECT_EQ(listener.errors[0].message,
+              "This file could not be read to its end\r\n\r\nThe data ended after " +
+                  std::to_string(kept * N + 10) + " of the " + std::to_string(samples.size()) +
+                  " samples it held when it was opened\r\n\r\nThe average keeps the " +
+                  std::to_string(kept) + " slices read before the fault");
+    EXPECT_EQ(threaded.LastFile().slices, kept);
+    EXPECT_TRUE(threaded.LastFile().readFault);
+    EXPECT_EQ(state.SliceCount, kept + 1);
+    ExpectIdleAfterBatch();
+    const std::vector<double> faulted = state.AvgSpectrum;
+    const std::vector<float> newest(state.RealOut.begin(), state.RealOut.begin() + N / 2);
 
-  RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
-  listener.onEvents = {};
-  Open(Wav("first-slices.wav", std::span(samples).first(static_cast<size_t>(kept) * N)));
-  EXPECT_EQ(state.AvgSpectrum, faulted);
-  EXPECT_EQ(std::vector<float>(state.RealOut.begin(), state.RealOut.begin() + N / 2), newest);
+    RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+    listener.onProgress = {};
+    Open(Wav("first-slices.wav", std::span(samples).first(static_cast<size_t>(kept) * N)));
+    EXPECT_EQ(state.AvgSpectrum, faulted);
+    EXPECT_EQ(std::vector<float>(state.RealOut.begin(), state.RealOut.begin() + N / 2), newest);
+  }
 }
 
 TEST_F(FileAnalysisTest, FoldersInADropAreSkippedAndTheLastEntryEndsTheBatch) {

@@ -26,7 +26,10 @@ class RecordingBatchListener : public FileBatchListener {
 
   void BatchRunning(bool running) override;
   void FileStarted(const std::string& path) override { filesStarted.push_back(path); }
-  void Progress(int percent) override { progress.push_back(percent); }
+  void Progress(int percent) override {
+    progress.push_back(percent);
+    if (onProgress) onProgress(percent);
+  }
   void FileError(const std::string& path, const std::string& message) override {
     errors.push_back({path, message});
   }
@@ -43,6 +46,7 @@ class RecordingBatchListener : public FileBatchListener {
   std::string windowType = "Hanning";  // of the rebuild after a rate switch
   std::deque<int16_t> channelAnswers;  // AskChannel answers, 1 when exhausted
   std::function<void()> onEvents;      // the user's actions in each pass of the event loop
+  std::function<void(int percent)> onProgress;  // and as the bar moves, the first time once open
 
   std::vector<int> frameCounts;        // SliceCount as each frame of a running batch was due
   std::vector<int> switchFrameCounts;  // the same for the frames due before it ran

@@ -26,6 +26,7 @@ struct FormatCase {
   std::string name;
   std::function<void(const std::string& path)> write;
   SoundFileFormat expected;
+  bool direct = false;  // plain 16-bit PCM, read at any frame
 };
 
 void WriteWith(const std::string& path, int format, int rate = 22050, int channels = 1) {
@@ -52,6 +53,18 @@ TEST_P(FormatFacts, ComeFromTheRealDataNotFromByte44) {
   for (int read = 1; read > 0;) frames += read = reader.ReadChannel(1, slice);
   EXPECT_EQ(frames, want.frames);
   EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
+  // Read at frames: the same samples, and the data's end is no fault.
+  ASSERT_EQ(reader.DirectAccess().has_value(), GetParam().direct);
+  if (!GetParam().direct) return;
+  SndfileReader again;
+  ASSERT_TRUE(again.Open(path));
+  std::vector<int16_t> all(static_cast<size_t>(want.frames)), direct(all.size() + 5);
+  ASSERT_EQ(again.ReadChannel(1, all), want.frames);
+  const FramesRead atFrames = ReadChannelAt(*reader.DirectAccess(), 1, 0, direct);
+  EXPECT_EQ(atFrames.frames, want.frames);
+  EXPECT_EQ(atFrames.fault, "");
+  EXPECT_EQ(std::vector(direct.begin(), direct.begin() + want.frames), all);
+  EXPECT_EQ(ReadChannelAt(*reader.DirectAccess(), 1, want.frames - 10, direct).frames, 10);
 }
 
 WavLayout WithChunks(std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks) {
@@ -67,7 +80,7 @@ void WriteWav(const std::string& path, const WavLayout& layout, int samples) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FormatFacts,
     ::testing::Values(
-        FormatCase{"Canonical", [](auto& p) { WriteWav(p, {}, 300); }, {22050, 16, 1, 300}},
+        FormatCase{"Canonical", [](auto& p) { WriteWav(p, {}, 300); }, {22050, 16, 1, 300}, true},
         FormatCase{"ListFactBextJunkBeforeData",
                    [](auto& p) {
                      WriteWav(p,
@@ -77,21 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                                           {"JUNK", std::vector<uint8_t>(27, 0)}}),
                               300);
                    },
-                   {22050, 16, 1, 300}},
+                   {22050, 16, 1, 300}, true},
         FormatCase{"PipedDataSizeAllOnes",
                    [](auto& p) {
                      WavLayout layout;
                      layout.claimedDataBytes = 0xFFFFFFFF;
                      WriteWav(p, layout, 300);
                    },
-                   {22050, 16, 1, 300}},
+                   {22050, 16, 1, 300}, true},
         FormatCase{"DataShorterThanClaimed",
                    [](auto& p) {
                      WavLayout layout;
                      layout.claimedDataBytes = 2000;
                      WriteWav(p, layout, 300);
                    },
-                   {22050, 16, 1, 300}},
+                   {22050, 16, 1, 300}, true},
         FormatCase{"TwelveBitsInTwoByteBlocks",
                    [](auto& p) {
                      WavLayout layout;
@@ -106,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
                      layout.sampleRate = 44100;
                      WriteWav(p, layout, 600);
                    },
-                   {44100, 16, 2, 300}},
+                   {44100, 16, 2, 300}, true},
         FormatCase{"Extensible",
                    [](auto& p) { WriteWith(p, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16); },
-                   {22050, 16, 1, 300}},
+                   {22050, 16, 1, 300}, true},
         FormatCase{"Rf64",
                    [](auto& p) { WriteWith(p, SF_FORMAT_RF64 | SF_FORMAT_PCM_16); },
-                   {22050, 16, 1, 300}},
+                   {22050, 16, 1, 300}, true},
         FormatCase{"Aiff",
                    [](auto& p) { WriteWith(p, SF_FORMAT_AIFF | SF_FORMAT_PCM_16); },
                    {22050, 16, 1, 300}},
@@ -284,6 +297,13 @@ TEST_P(ReadFaults, AreToldApartFromTheEndOfTheData) {
   EXPECT_EQ(reader.Error(), SoundFileError::ReadFailed);
   EXPECT_EQ(reader.ErrorReason(), GetParam().reason);
   EXPECT_EQ(frames, GetParam().framesBeforeFault);
+  // Read at frames, the same fault at the same frame.
+  if (const auto& direct = reader.DirectAccess()) {
+    std::vector<int16_t> all(static_cast<size_t>(reader.Format().frames));
+    const FramesRead got = ReadChannelAt(*direct, 1, 0, all);
+    EXPECT_EQ(got.frames, GetParam().framesBeforeFault);
+    EXPECT_EQ(got.fault, GetParam().reason);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,8 +368,29 @@ TEST(SndfileReaderTest, StereoGivesEitherChannelAndNoOther) {
   }
   SndfileReader reader;
   ASSERT_TRUE(reader.Open(path));
-  EXPECT_EQ(reader.ReadChannel(3, slice), 0);
-  EXPECT_EQ(reader.ReadChannel(0, slice), 0);
+  ASSERT_TRUE(reader.DirectAccess());
+  for (const int channel : {0, 3}) {
+    EXPECT_EQ(ReadChannelAt(*reader.DirectAccess(), channel, 0, slice).frames, 0);
+    EXPECT_EQ(reader.ReadChannel(channel, slice), 0);
+  }
+}
+
+// The reads of a file at frames leave the reader where it was; SkipTo moves it.
+TEST(SndfileReaderTest, SkipToStartsTheNextReadThere) {
+  TempDir dir;
+  const std::string path = dir.File("ramp.wav");
+  WriteBytes(path, WavBytes({}, Ramp(5000)));
+  SndfileReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  std::vector<int16_t> slice(100);
+  ASSERT_EQ(ReadChannelAt(*reader.DirectAccess(), 1, 4000, slice).frames, 100);
+  EXPECT_EQ(slice, Ramp(100, 4000));
+  ASSERT_EQ(reader.ReadChannel(1, slice), 100);
+  EXPECT_EQ(slice, Ramp(100, 0));
+  ASSERT_TRUE(reader.SkipTo(4950));
+  ASSERT_EQ(reader.ReadChannel(1, slice), 50);
+  EXPECT_EQ(std::vector(slice.begin(), slice.begin() + 50), Ramp(50, 4950));
+  EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
 }
 
 // Slices of any size come from the blocks the reader holds: across block ends, in requests
@@ -384,6 +425,11 @@ TEST(SndfileReaderTest, SlicesOfAnySizeCrossTheReadBlocksUnchanged) {
         EXPECT_EQ(got, expected) << channels << " channels, channel " << channel
                                  << ", first size " << sizes[0];
         EXPECT_EQ(reader.Error(), SoundFileError::None) << reader.ErrorReason();
+        // At frames, in pieces that do not divide the request.
+        std::vector<int16_t> at(static_cast<size_t>(frames - 1001));
+        const FramesRead read = ReadChannelAt(*reader.DirectAccess(), channel, 1001, at);
+        EXPECT_EQ(read.frames, frames - 1001);
+        EXPECT_TRUE(std::equal(at.begin(), at.end(), expected.begin() + 1001));
       }
     }
   }

@@ -1,0 +1,27 @@
+#pragma once
+// Plain 16-bit PCM in the host's byte order, read at any frame from any thread: the reads of one
+// file can then go on side by side, each straight into its caller's buffer.
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct DirectPcm {
+  int descriptor = -1;      // positioned reads only, so that threads never move a shared offset
+  uint64_t dataOffset = 0;  // of the first frame
+  int channels = 0;
+  int64_t frames = 0;  // the frames found at the open: the data ends there
+};
+
+struct FramesRead {
+  int64_t frames = 0;
+  // Why fewer frames came than were asked for within the data (the system's reason, or where
+  // the data ended); empty when all came, or the request went past the end of the data.
+  std::string fault;
+};
+
+// The frames from `first` on of `channel` (1 = first) into out, as many as out holds and the
+// data has.
+FramesRead ReadChannelAt(const DirectPcm& pcm, int channel, int64_t first, std::span<int16_t> out);
+
+// The reason given when the data ends before the frames found at the open.
+std::string DataEndedReason(int64_t framesRead, int64_t framesAtOpen);
