@@ -235,14 +235,16 @@ void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
     std::filesystem::copy_file(tenSeconds, copy);
     files.push_back(copy.string());
   }
-  const auto run = [&](int jobs) {
-    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--csv",
-                                  (folder / "spectra/").string()};
+  // One job on one thread, as the program ran before a file could take threads, against as
+  // many jobs as cores (one thread a file then).
+  const auto run = [&](int jobs, int threads) {
+    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads",
+                                  std::to_string(threads), "--csv", (folder / "per-file/").string()};
     args.insert(args.end(), files.begin(), files.end());
     return ProgramSeconds(5, args);
   };
-  const double oneJob = run(1);
-  const double speedUp = oneJob / run(Cores());
+  const double oneJob = run(1, 1);
+  const double speedUp = oneJob / run(Cores(), 1);
   bench::Report("batch_jobs_speedup", speedUp, "x");
   bench::Report("parallel_ceiling", ceiling, "x");
   bench::Report("batch_jobs_vs_ceiling", speedUp / ceiling, "x");
