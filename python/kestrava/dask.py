@@ -1,10 +1,11 @@
 """Long-term average spectra of corpora on a Dask cluster.
 
 The files are analysed on the cluster's workers, a chunk of files per task, each file into a
-:class:`kestrava.Partial`; the partials are added up in a tree of tasks, in the files' order,
-and give one :class:`kestrava.Spectrum` per sample rate. Every worker needs the kestrava
-package and the files at the same paths (shared storage). A worker that dies mid-run is
-replaced by Dask, which runs its tasks again elsewhere; the result does not change.
+:class:`kestrava.Partial`; the partials are added up in a tree, in the files' order, whose top
+levels the client adds as the results arrive; they give one :class:`kestrava.Spectrum` per
+sample rate. Every worker needs the kestrava package and the files at the same paths (shared
+storage). A worker that dies mid-run is replaced by Dask, which runs its tasks again
+elsewhere; the result does not change.
 """
 from __future__ import annotations
 
@@ -115,10 +116,13 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
     size = chunk_size or _chunk_size(client, len(paths))
     pairs = list(zip(paths, csvs))
     chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
-    level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel)
+    # Keys of this call alone: a rewritten file must not be given a result Dask still holds
+    # from an earlier call over the same paths.
+    level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel,
+                       pure=False)
     width = _FAN_IN ** _LEVELS_PER_TASK
     while len(level) > width:
-        level = [client.submit(_add_levels, *level[i:i + width])
+        level = [client.submit(_add_levels, *level[i:i + width], pure=False)
                  for i in range(0, len(level), width)]
     corpus = _add_levels(*_results_as_they_finish(level))
     if not corpus.by_rate:
