@@ -1,10 +1,11 @@
 """Long-term average spectra of corpora on a Dask cluster.
 
 The files are analysed on the cluster's workers, a chunk of files per task, each file into a
-:class:`kestrava.Partial`; the partials are added up in a tree of tasks, in the files' order,
-and give one :class:`kestrava.Spectrum` per sample rate. Every worker needs the kestrava
-package and the files at the same paths (shared storage). A worker that dies mid-run is
-replaced by Dask, which runs its tasks again elsewhere; the result does not change.
+:class:`kestrava.Partial`; the partials are added up in a tree, in the files' order, whose top
+levels the client adds as the results arrive; they give one :class:`kestrava.Spectrum` per
+sample rate. Every worker needs the kestrava package and the files at the same paths (shared
+storage). A worker that dies mid-run is replaced by Dask, which runs its tasks again
+elsewhere; the result does not change.
 """
 from __future__ import annotations
 
@@ -12,6 +13,8 @@ import functools
 import operator
 import os
 from typing import Any, Iterable, Optional
+
+import distributed
 
 import kestrava
 
@@ -21,7 +24,11 @@ __all__ = ["corpus_average"]
 # enough that the scheduler's cost per task stays small beside the analysis.
 _TASKS_PER_THREAD = 4
 _MAX_CHUNK = 64
+# The partials are added in a tree of fan-in 8, whose shape fixes the sums' last bits. A
+# reducing task takes two of its levels at once: every level of tasks is a round of transfers
+# between workers, which costs more than the additions.
 _FAN_IN = 8
+_LEVELS_PER_TASK = 2
 
 
 class _CorpusPart:
@@ -51,8 +58,21 @@ def _analyze_chunk(chunk: list[tuple[str, Optional[str]]], fft: int, window: str
     return total
 
 
-def _add(*parts: _CorpusPart) -> _CorpusPart:
-    return functools.reduce(operator.add, parts)
+def _add_levels(*parts: _CorpusPart) -> _CorpusPart:
+    level = list(parts)
+    for _ in range(_LEVELS_PER_TASK):
+        level = [functools.reduce(operator.add, level[i:i + _FAN_IN])
+                 for i in range(0, len(level), _FAN_IN)]
+    return level[0]
+
+
+def _results_as_they_finish(futures: list) -> list:
+    # Fetched while the rest still run, the last levels of the tree cost no round of transfers
+    # between workers: only the last result is left to fetch when the last analysis ends.
+    results = {}
+    for future, result in distributed.as_completed(futures, with_results=True):
+        results[future.key] = result
+    return [results[future.key] for future in futures]
 
 
 def _chunk_size(client: Any, files: int) -> int:
@@ -96,11 +116,15 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
     size = chunk_size or _chunk_size(client, len(paths))
     pairs = list(zip(paths, csvs))
     chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
-    level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel)
-    # A wide tree: each level is a round of transfers between workers, so few levels are cheap.
-    while len(level) > 1:
-        level = [client.submit(_add, *level[i:i + _FAN_IN]) for i in range(0, len(level), _FAN_IN)]
-    corpus: _CorpusPart = level[0].result()
+    # Keys of this call alone: a rewritten file must not be given a result Dask still holds
+    # from an earlier call over the same paths.
+    level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel,
+                       pure=False)
+    width = _FAN_IN ** _LEVELS_PER_TASK
+    while len(level) > width:
+        level = [client.submit(_add_levels, *level[i:i + width], pure=False)
+                 for i in range(0, len(level), width)]
+    corpus = _add_levels(*_results_as_they_finish(level))
     if not corpus.by_rate:
         if corpus.refused:
             raise kestrava.FileError(*corpus.refused[0])
