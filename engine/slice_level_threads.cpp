@@ -19,12 +19,12 @@ struct SliceLevelThreads::AlignedArray {
   T* data;
 };
 
-// A chunk's and a thread's buffers are made on first use, not cleared, by the thread that first
-// writes them: a short file makes only what it uses, and a long one has the threads fault in
-// their own pages side by side.
+// The chunks' and the threads' buffers lie in two stores made at the start, neither cleared nor
+// touched: a short file's pages are never made, a long one's are made by the threads that
+// first write them, side by side, and no thread maps memory while the others fault theirs in.
 struct SliceLevelThreads::Chunk {
-  std::unique_ptr<int16_t[]> samples;  // filled by the caller; with ReadSlices, not used
-  std::unique_ptr<float[]> levels;
+  int16_t* samples = nullptr;  // filled by the caller; with ReadSlices, not used
+  float* levels = nullptr;
   int slices = 0;
   uint64_t firstSlice = 0;  // of the file's whole slices
   int rangesFolded = 0;
@@ -34,8 +34,8 @@ struct SliceLevelThreads::Chunk {
 // What a computing thread needs of its own.
 struct SliceLevelThreads::Workspace {
   explicit Workspace(int n) : windowed(n + n / 2) {}
-  AlignedFloats windowed;              // a slice's windowed samples, then with Fold its levels
-  std::unique_ptr<int16_t[]> samples;  // with ReadSlices, the chunk read
+  AlignedFloats windowed;      // a slice's windowed samples, then with Fold its levels
+  int16_t* samples = nullptr;  // with ReadSlices, the chunk read
 };
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
@@ -52,7 +52,6 @@ SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef
       m_windowCoef(windowCoef),
       m_ampScale(ampScale),
       m_slicesPerChunk(std::max(1, slicesPerChunk)),
-      m_callerWorkspace(std::make_unique<Workspace>(n)),
       m_folding(fold != nullptr),
       m_fold(fold ? *fold : Fold{}),
       m_read(std::move(read)) {
@@ -68,8 +67,28 @@ SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef
       std::copy_n(m_fold.maxima, bins, m_maxima->data);
     }
   }
-  for (int i = 0; i < std::max(4, 2 * count); ++i) m_chunks.push_back(std::make_unique<Chunk>());
-  for (int worker = 1; worker < count; ++worker) m_workers.emplace_back([this] { Work(); });
+  MakeBuffers(count);
+  for (int worker = 1; worker < count; ++worker)
+    m_workers.emplace_back([this, worker] { Work(*m_workspaces[worker]); });
+}
+
+void SliceLevelThreads::MakeBuffers(int threads) {
+  // Four chunks a thread: a thread the system holds up for a while holds up the fold behind
+  // its chunk, and the others go on computing into the ring meanwhile.
+  const int chunks = std::max(4, 4 * threads);
+  const auto samples = static_cast<size_t>(m_slicesPerChunk) * m_n;
+  const auto levels = static_cast<size_t>(m_slicesPerChunk) * (m_n / 2);
+  m_levelStore = std::make_unique_for_overwrite<float[]>(levels * chunks);
+  m_sampleStore = std::make_unique_for_overwrite<int16_t[]>(samples * (m_read ? threads : chunks));
+  for (int i = 0; i < chunks; ++i) {
+    auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
+    chunk->levels = m_levelStore.get() + levels * i;
+    if (!m_read) chunk->samples = m_sampleStore.get() + samples * i;
+  }
+  for (int i = 0; i < threads; ++i) {
+    auto& workspace = m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
+    if (m_read) workspace->samples = m_sampleStore.get() + samples * i;
+  }
 }
 
 void SliceLevelThreads::CutBinRanges(int threads) {
@@ -77,7 +96,7 @@ void SliceLevelThreads::CutBinRanges(int threads) {
   // of folding outweighs taking it under the lock. Whole groups of 16 bins: the vector kernels
   // then split every range where they split the whole spectrum, and no two ranges share a
   // cache line.
-  constexpr int Group = 16, MinimumBins = 128;
+  constexpr int Group = 16, MinimumBins = 64;
   const int bins = m_n / 2;
   const int groups = std::max(1, bins / Group);
   const int ranges = std::clamp(std::min(threads, bins / MinimumBins), 1, groups);
@@ -116,12 +135,12 @@ std::span<const float> SliceLevelThreads::Oldest() {
     if (m_taken == m_folded && m_taken < m_filled) {
       // No worker has taken the oldest chunk yet: rather than wait, compute it here. A later
       // chunk is left to the workers, so that the folding goes on as soon as this one is done.
-      ComputeNext(lock, *m_callerWorkspace);
+      ComputeNext(lock, *m_workspaces[0]);
     } else {
       m_computed.wait(lock);
     }
   }
-  return {oldest.levels.get(), static_cast<size_t>(oldest.slices) * (m_n / 2)};
+  return {oldest.levels, static_cast<size_t>(oldest.slices) * (m_n / 2)};
 }
 
 void SliceLevelThreads::Release() {
@@ -133,7 +152,7 @@ std::span<int16_t> SliceLevelThreads::HelpUntilFreeChunk() {
   std::unique_lock lock(m_mutex);
   while (m_filled - m_folded == m_chunks.size()) {
     if (HasTask())
-      RunTask(lock, *m_callerWorkspace);
+      RunTask(lock, *m_workspaces[0]);
     else
       m_freed.wait(lock);
   }
@@ -152,7 +171,7 @@ void SliceLevelThreads::StartReading(uint64_t slices) {
 bool SliceLevelThreads::HelpReading() {
   std::unique_lock lock(m_mutex);
   if (HasTask()) {
-    RunTask(lock, *m_callerWorkspace);
+    RunTask(lock, *m_workspaces[0]);
     return true;
   }
   if (m_folded == FoldEnd() && (DataEnded() || m_slicesFilled == m_slicesToRead)) return false;
@@ -182,18 +201,15 @@ void SliceLevelThreads::PublishNext(int slices) {
 }
 
 std::span<int16_t> SliceLevelThreads::SamplesToFill() {
-  const auto size = static_cast<size_t>(m_slicesPerChunk) * m_n;
   if (m_read) return {};
-  auto& samples = m_chunks[m_filled % m_chunks.size()]->samples;
-  if (!samples) samples = std::make_unique_for_overwrite<int16_t[]>(size);
-  return {samples.get(), size};
+  return {m_chunks[m_filled % m_chunks.size()]->samples, static_cast<size_t>(m_slicesPerChunk) * m_n};
 }
 
 std::span<const float> SliceLevelThreads::FinishFolding() {
   std::unique_lock lock(m_mutex);
   while (m_folded < FoldEnd()) {
     if (HasTask())
-      RunTask(lock, *m_callerWorkspace);
+      RunTask(lock, *m_workspaces[0]);
     else
       m_freed.wait(lock);
   }
@@ -214,8 +230,8 @@ bool SliceLevelThreads::DataEnded() const { return m_endChunk < m_filled; }
 uint64_t SliceLevelThreads::FoldEnd() const { return DataEnded() ? m_endChunk + 1 : m_filled; }
 
 float* SliceLevelThreads::LevelsAt(Chunk& chunk, int slice, int begin, int end) const {
-  if (!m_folding) return chunk.levels.get() + static_cast<size_t>(slice) * (m_n / 2) + begin;
-  return chunk.levels.get() + static_cast<size_t>(m_slicesPerChunk) * begin +
+  if (!m_folding) return chunk.levels + static_cast<size_t>(slice) * (m_n / 2) + begin;
+  return chunk.levels + static_cast<size_t>(m_slicesPerChunk) * begin +
          static_cast<size_t>(slice) * (end - begin);
 }
 
@@ -304,17 +320,13 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
 bool SliceLevelThreads::ReadInto(Chunk& chunk, Workspace& workspace) {
   if (!m_read) return true;
   const int wanted = chunk.slices;
-  if (!workspace.samples)
-    workspace.samples =
-        std::make_unique_for_overwrite<int16_t[]>(static_cast<size_t>(m_slicesPerChunk) * m_n);
   const int whole =
-      m_read(chunk.firstSlice, {workspace.samples.get(), static_cast<size_t>(wanted) * m_n});
+      m_read(chunk.firstSlice, {workspace.samples, static_cast<size_t>(wanted) * m_n});
   chunk.slices = std::clamp(whole, 0, wanted);
   return whole >= wanted;
 }
 
-void SliceLevelThreads::Work() {
-  Workspace workspace(m_n);
+void SliceLevelThreads::Work(Workspace& workspace) {
   std::unique_lock lock(m_mutex);
   if (m_folding) {
     for (;;) {
@@ -336,9 +348,7 @@ void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
   float* const windowed = workspace.windowed.data;
   // With Fold, each slice's levels are cut into their ranges from a row of this thread's own.
   float* const row = workspace.windowed.data + n;
-  if (!chunk.levels)
-    chunk.levels = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(m_slicesPerChunk) * (n / 2));
-  const int16_t* const chunkSamples = m_read ? workspace.samples.get() : chunk.samples.get();
+  const int16_t* const chunkSamples = m_read ? workspace.samples : chunk.samples;
   for (int s = 0; s < chunk.slices; ++s) {
     const int16_t* samples = chunkSamples + static_cast<size_t>(s) * n;
     for (int j = 0; j < n; ++j) windowed[j] = samples[j] * m_windowCoef[j];

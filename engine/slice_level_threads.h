@@ -27,7 +27,7 @@ class SliceLevelThreads {
  public:
   // threads >= 1 compute (threads - 1 workers, and the caller when it would wait) slices of n
   // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
-  // slicesPerChunk slices, 2 chunks per thread in the ring (at least 4).
+  // slicesPerChunk slices, 4 chunks per thread in the ring (at least 4).
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
   // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
   // firstWeight for the first slice published and one more for each next, and, unless null,
@@ -91,7 +91,8 @@ class SliceLevelThreads {
 
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                const Fold* fold, ReadSlices read);
-  void Work();
+  void MakeBuffers(int threads);
+  void Work(Workspace& workspace);
   // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
   // they came short.
   bool ReadInto(Chunk& chunk, Workspace& workspace);
@@ -133,7 +134,9 @@ class SliceLevelThreads {
   const float m_ampScale;
   const int m_slicesPerChunk;
   std::vector<std::unique_ptr<Chunk>> m_chunks;
-  std::unique_ptr<Workspace> m_callerWorkspace;
+  std::unique_ptr<float[]> m_levelStore;
+  std::unique_ptr<int16_t[]> m_sampleStore;
+  std::vector<std::unique_ptr<Workspace>> m_workspaces;  // the caller's first
   std::mutex m_mutex;
   std::condition_variable m_published;  // for the workers: a chunk to compute, or the end
   std::condition_variable m_computed;   // for the caller: a chunk computed

@@ -293,10 +293,10 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   const std::optional<DirectPcm>& direct = reader.DirectAccess();
   std::optional<ThreadsReadSlices> threadsRead;
   if (direct) threadsRead.emplace(*direct, channel, n);
-  // Four reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
-  // then small beside its computing, and a reading thread is one that cannot wait.
+  // Eight reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
+  // then small beside its computing.
   SliceLevelThreads spectra(m_settings.threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
-                       std::max(2, 4 * SndfileReader::BlockFrames / n),
+                       std::max(2, 8 * SndfileReader::BlockFrames / n),
                        {.average = m_state.AvgSpectrum.data(),
                         .maxima = maxima.empty() ? nullptr : maxima.data(),
                         .firstWeight = m_state.SliceCount},
