@@ -9,9 +9,9 @@
 // into ranges, and any thread folds a computed chunk into a range once the chunk before it is
 // folded there, so every bin still takes the slices in slice order, with the same bits, while
 // the ranges go on side by side. A thread held up in a range holds up only that range.
-// With Fold, the threads can also read the slices (ReadSlices): the caller then publishes
-// chunks without samples, and the thread that computes a chunk reads it first, so that reading
-// goes on side by side too. A chunk that comes short ends the data: the chunks after it are
+// With Fold, the threads can also read the slices (ReadSlices): the thread that computes a
+// chunk reads it first, so that reading goes on side by side too, and the thread that frees a
+// chunk publishes the next. A chunk that comes short ends the data: the chunks after it are
 // neither computed nor folded, whatever they would have read.
 #include <condition_variable>
 #include <cstdint>
@@ -96,10 +96,11 @@ class SliceLevelThreads {
   // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
   // they came short.
   bool ReadInto(Chunk& chunk, Workspace& workspace);
-  // Whether a chunk read came short; the chunks up to that one, or all published.
+  // Whether a chunk read came short.
   bool DataEnded() const;
+  // The chunks to fold: those up to the one that came short, or all published.
   uint64_t FoldEnd() const;
-  // The samples of the chunk to fill next, made on first use.
+  // The samples of the chunk to fill next.
   std::span<int16_t> SamplesToFill();
   // The next chunk of the ring takes the next `slices` slices (lock held).
   void PublishNext(int slices);
