@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "analyze_jobs.h"
 #include "sndfile_reader.h"
@@ -15,7 +16,7 @@ struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   std::string name;  // the name in the folder (device, inode) when the file does not exist
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -39,12 +40,22 @@ bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIden
   return a && b && *a == *b;
 }
 
-std::optional<std::string> InputUnder(const std::string& output,
-                                      const std::vector<std::string>& inputs) {
-  const auto identity = IdentityOf(output);
+// The files read, each under the first path that names it: looked at once, so that a check of
+// many outputs against many inputs stays one look at each.
+using InputFiles = std::map<FileIdentity, std::string>;
+
+InputFiles InputFilesOf(const std::vector<std::string>& inputs) {
+  InputFiles files;
   for (const auto& input : inputs)
-    if (SameFile(identity, InputIdentityOf(input))) return input;
-  return std::nullopt;
+    if (const auto identity = InputIdentityOf(input)) files.emplace(*identity, input);
+  return files;
+}
+
+std::optional<std::string> InputUnder(const std::string& output, const InputFiles& inputs) {
+  const auto identity = IdentityOf(output);
+  if (!identity) return std::nullopt;
+  const auto found = inputs.find(*identity);
+  return found == inputs.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::string ReplacesInput(const std::string& what, const std::string& input) {
@@ -67,8 +78,9 @@ std::optional<std::string> CheckJobsOutputs(const AnalyzeOptions& options) {
     return "--csv " + options.csvPath +
            " is not a folder: --jobs writes one CSV per file into a folder";
   const std::vector<std::string> csvPaths = JobsCsvPaths(options);
+  const InputFiles inputs = InputFilesOf(InputsOf(options));
   for (size_t i = 0; i < csvPaths.size(); ++i)
-    if (auto input = InputUnder(csvPaths[i], InputsOf(options)))
+    if (auto input = InputUnder(csvPaths[i], inputs))
       return ReplacesInput("the CSV of " + InputDisplayName(options.files[i]) + ", " + csvPaths[i],
                            *input);
   return std::nullopt;
@@ -87,11 +99,11 @@ std::vector<std::string> JobsCsvPaths(const AnalyzeOptions& options) {
 
 std::optional<std::string> CheckOutputs(const AnalyzeOptions& options) {
   if (options.jobs > 0) return CheckJobsOutputs(options);
+  const InputFiles inputs = InputFilesOf(InputsOf(options));
   for (const auto& [option, path] :
        {std::pair{"--csv ", options.csvPath}, {"--png ", options.pngPath}}) {
     if (path.empty()) continue;
-    if (auto input = InputUnder(path, InputsOf(options)))
-      return ReplacesInput(option + path, *input);
+    if (auto input = InputUnder(path, inputs)) return ReplacesInput(option + path, *input);
   }
   if (!options.csvPath.empty() && !options.pngPath.empty() &&
       SameFile(IdentityOf(options.csvPath), IdentityOf(options.pngPath)))
