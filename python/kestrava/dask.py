@@ -10,6 +10,7 @@ elsewhere; the result does not change.
 from __future__ import annotations
 
 import functools
+import itertools
 import operator
 import os
 from typing import Any, Iterable, Optional
@@ -20,10 +21,13 @@ import kestrava
 
 __all__ = ["corpus_average"]
 
-# Files per task when the caller does not choose: enough tasks to balance the workers, few
-# enough that the scheduler's cost per task stays small beside the analysis.
-_TASKS_PER_THREAD = 4
-_MAX_CHUNK = 64
+# Files per task when the caller does not choose: each chunk takes a share of the files left,
+# between a sixteenth of a thread's share of the corpus and 32 files, so that the chunks shrink
+# toward the end and the workers end their last ones close together, while the scheduler's
+# cost per task stays small beside the analysis.
+_SHARE_OF_LEFT = 2  # a chunk takes the files left / (this * threads)
+_SMALLEST_SHARE = 16
+_MAX_CHUNK = 32
 # The partials are added in a tree of fan-in 8, whose shape fixes the sums' last bits. A
 # reducing task takes two of its levels at once: every level of tasks is a round of transfers
 # between workers, which costs more than the additions.
@@ -75,9 +79,16 @@ def _results_as_they_finish(futures: list) -> list:
     return [results[future.key] for future in futures]
 
 
-def _chunk_size(client: Any, files: int) -> int:
+def _chunk_sizes(client: Any, files: int) -> list[int]:
     threads = max(1, sum(client.nthreads().values()))
-    return max(1, min(_MAX_CHUNK, -(-files // (threads * _TASKS_PER_THREAD))))
+    smallest = max(1, -(-files // (threads * _SMALLEST_SHARE)))
+    sizes = []
+    left = files
+    while left > 0:
+        size = min(left, _MAX_CHUNK, max(smallest, -(-left // (threads * _SHARE_OF_LEFT))))
+        sizes.append(size)
+        left -= size
+    return sizes
 
 
 def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1024,
@@ -101,8 +112,8 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
 
     ``per_file_csv``: a folder where each analysed file's own CSV is written as
     ``kestrava-analyze --jobs K --csv FOLDER`` writes it (stem.csv, stem_2.csv for a repeated
-    stem). ``chunk_size``: files per task (default: about four tasks per worker thread, at most
-    64 files each).
+    stem). ``chunk_size``: files per task (default: chunks of at most 32 files that shrink toward
+    the end of the corpus, so that the workers end together).
     """
     paths = [os.fspath(p) for p in paths]
     if not paths:
@@ -113,9 +124,13 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
         csvs: list[Optional[str]] = kestrava._core.per_file_csv_paths(folder, paths)
     else:
         csvs = [None] * len(paths)
-    size = chunk_size or _chunk_size(client, len(paths))
+    if chunk_size:
+        sizes = [chunk_size] * -(-len(paths) // chunk_size)
+    else:
+        sizes = _chunk_sizes(client, len(paths))
     pairs = list(zip(paths, csvs))
-    chunks = [pairs[i:i + size] for i in range(0, len(pairs), size)]
+    starts = list(itertools.accumulate(sizes, initial=0))
+    chunks = [pairs[start:start + size] for start, size in zip(starts, sizes)]
     # Keys of this call alone: a rewritten file must not be given a result Dask still holds
     # from an earlier call over the same paths.
     level = client.map(_analyze_chunk, chunks, fft=fft, window=listed, channel=channel,
