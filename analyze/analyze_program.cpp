@@ -12,6 +12,7 @@
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_outputs.h"
+#include "background_writes.h"
 #include "atomic_write.h"
 
 namespace {
@@ -83,6 +84,10 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
   const AnalyzeSettings settings = SettingsOf(options);
   const std::vector<std::string> csvPaths = JobsCsvPaths(options);
   std::atomic<bool> anySkipped{false};
+  BackgroundWrites writes(options.jobs, [&](const std::string& path, const std::string& reason) {
+    report(CannotWriteLine(path, reason));
+    anySkipped = true;
+  });
   RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
     const std::string& file = options.files[i];
     try {
@@ -95,17 +100,14 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
         report(*refusal);
         anySkipped = true;
       }
-      std::string reason;
-      if (!outcome.source.files.empty() && !refusal &&
-          !WriteFileAtomically(csvPaths[i], BatchCsv(outcome, settings, when), &reason)) {
-        report(CannotWriteLine(csvPaths[i], reason));
-        anySkipped = true;
-      }
+      if (!outcome.source.files.empty() && !refusal)
+        writes.Write(csvPaths[i], BatchCsv(outcome, settings, when));
     } catch (const std::exception& error) {
       report(file + ": " + error.what());
       anySkipped = true;
     }
   });
+  writes.Finish();
   return anySkipped ? ExitSomethingSkipped : ExitAllAnalyzed;
 }
 
