@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "analyze_console_host.h"
 #include "analyze_options.h"
@@ -101,20 +102,29 @@ std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::strin
   return std::nullopt;
 }
 
-std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
-                     std::time_t when) {
+SpectrumCsvInfo BatchCsvInfo(const std::string& windowType, SpectrumSource source,
+                             std::vector<std::string> incomplete, int32_t slicesAveraged,
+                             int64_t slicesHeld, std::time_t when) {
   SpectrumCsvInfo info;
   info.program = ProgramNameAndVersion;
   info.dateTime = CsvTimestamp(when);
-  info.windowType = settings.windowType;
-  info.source = outcome.source;
-  info.incompleteFiles = outcome.incomplete;
-  info.slicesAveraged = SlicesAveraged(outcome.state);
-  info.comparisons = outcome.state.Reference ? ComparisonColumns::PeakReferenceDifference
-                                             : ComparisonColumns::Peak;
+  info.windowType = windowType;
+  info.source = std::move(source);
+  info.incompleteFiles = std::move(incomplete);
+  info.slicesAveraged = slicesAveraged;
+  info.comparisons = ComparisonColumns::Peak;
   // Held from the start of the batch (or its last rate switch) on, whenever it ran: the CSV of
   // the same files stays the same.
-  info.peakHold = "the batch's slices since the average began, " +
-                  std::to_string(outcome.state.Peaks.SlicesHeld()) + " slices held";
+  info.peakHold = "the batch's slices since the average began, " + std::to_string(slicesHeld) +
+                  " slices held";
+  return info;
+}
+
+std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,
+                     std::time_t when) {
+  SpectrumCsvInfo info =
+      BatchCsvInfo(settings.windowType, outcome.source, outcome.incomplete,
+                   SlicesAveraged(outcome.state), outcome.state.Peaks.SlicesHeld(), when);
+  if (outcome.state.Reference) info.comparisons = ComparisonColumns::PeakReferenceDifference;
   return SpectrumCsv(info, outcome.state);
 }

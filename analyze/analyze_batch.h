@@ -46,6 +46,13 @@ BatchOutcome AnalyzeBatch(const AnalyzeSettings& settings, std::span<const std::
 std::optional<std::string> TakeReference(BatchOutcome& outcome, const std::string& path,
                                          BatchPlot* plot, std::time_t when);
 
+// What the header of a batch's CSV says, whoever writes it: the program and date, the window,
+// the files and their scale, those cut short, the slices averaged, and the peak held over the
+// batch's slices (slicesHeld of them); the comparison columns are the peak's.
+SpectrumCsvInfo BatchCsvInfo(const std::string& windowType, SpectrumSource source,
+                             std::vector<std::string> incomplete, int32_t slicesAveraged,
+                             int64_t slicesHeld, std::time_t when);
+
 // The CSV of the batch's newest slice, average and peak-hold trace, and of the reference with
 // the difference when the outcome has one.
 std::string BatchCsv(const BatchOutcome& outcome, const AnalyzeSettings& settings,

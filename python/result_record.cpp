@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "analyze_options.h"
-#include "version.h"
 
 namespace {
 
@@ -56,19 +55,12 @@ std::string RecordCsv(const ResultRecord& record, std::time_t when) {
       record.peakDb.size() != bins)
     throw std::invalid_argument("the levels need fft_size / 2 = " + std::to_string(bins) +
                                 " bins each");
-  SpectrumCsvInfo info;
-  info.program = ProgramNameAndVersion;
-  info.dateTime = CsvTimestamp(when);
+  // Every averaged slice is held.
+  SpectrumCsvInfo info = BatchCsvInfo(
+      record.window, {.device = {}, .files = record.sources, .scale = record.scale},
+      record.incomplete, record.slicesAveraged, record.slicesAveraged, when);
   info.sampleRateHz = record.sampleRate;
   info.windowSize = record.fftSize;
-  info.windowType = record.window;
-  info.source = {.device = {}, .files = record.sources, .scale = record.scale};
-  info.incompleteFiles = record.incomplete;
-  info.slicesAveraged = record.slicesAveraged;
-  info.comparisons = ComparisonColumns::Peak;
-  // The batch's own wording (BatchCsv): every averaged slice is held.
-  info.peakHold = "the batch's slices since the average began, " +
-                  std::to_string(record.slicesAveraged) + " slices held";
   return SpectrumCsvHeader(info) +
          SpectrumCsvRows(record.sampleRate, record.fftSize, record.freeRunDb, record.averageDb,
                          {ComparisonColumns::Peak, record.peakDb, {}});

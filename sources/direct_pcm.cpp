@@ -7,13 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-struct BytesRead {
-  size_t bytes = 0;
-  int error = 0;  // errno of the failing call
-};
-
 BytesRead ReadBytesAt(int descriptor, uint64_t offset, void* into, size_t size) {
   auto* const bytes = static_cast<char*>(into);
   BytesRead done;
@@ -27,6 +20,8 @@ BytesRead ReadBytesAt(int descriptor, uint64_t offset, void* into, size_t size) 
   }
   return done;
 }
+
+namespace {
 
 // Frames of several channels go through this buffer, one channel picked out of each.
 constexpr size_t PieceSamples = 16384;

@@ -1,6 +1,7 @@
 #pragma once
 // Plain 16-bit PCM in the host's byte order, read at any frame from any thread: the reads of one
 // file can then go on side by side, each straight into its caller's buffer.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,15 @@ struct FramesRead {
   // the data ended); empty when all came, or the request went past the end of the data.
   std::string fault;
 };
+
+struct BytesRead {
+  size_t bytes = 0;
+  int error = 0;  // errno of the failing call, 0 at the end of the file
+};
+
+// Up to size bytes from offset on, with positioned reads that leave the descriptor's offset
+// alone; fewer at the end of the file or after a failure.
+BytesRead ReadBytesAt(int descriptor, uint64_t offset, void* into, size_t size);
 
 // The frames from `first` on of `channel` (1 = first) into out, as many as out holds and the
 // data has.

@@ -79,16 +79,8 @@ int BitsOfSubtype(int subtype) {
 }
 
 ReadAt PositionedReads(int descriptor) {
-  return [descriptor](uint64_t offset, std::span<uint8_t> buffer) -> size_t {
-    size_t done = 0;
-    while (done < buffer.size()) {
-      const ssize_t got = ::pread(descriptor, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    return done;
+  return [descriptor](uint64_t offset, std::span<uint8_t> buffer) {
+    return ReadBytesAt(descriptor, offset, buffer.data(), buffer.size()).bytes;
   };
 }
 
