@@ -5,10 +5,10 @@
 
 #include "atomic_write.h"
 
-BackgroundWrites::BackgroundWrites(int threads, Failure onFailure)
-    : m_onFailure(std::move(onFailure)), m_limit(2 * static_cast<size_t>(std::max(1, threads))) {
-  for (int i = 0; i < std::max(1, threads); ++i) m_threads.emplace_back([this] { Work(); });
-}
+BackgroundWrites::BackgroundWrites(int jobs, Failure onFailure)
+    : m_onFailure(std::move(onFailure)),
+      m_limit(2 * static_cast<size_t>(std::max(1, jobs))),
+      m_thread([this] { Work(); }) {}
 
 BackgroundWrites::~BackgroundWrites() {
   Finish();
@@ -17,7 +17,7 @@ BackgroundWrites::~BackgroundWrites() {
     m_ending = true;
   }
   m_queued.notify_all();
-  m_threads.clear();
+  m_thread.join();
 }
 
 void BackgroundWrites::Write(std::string path, std::string bytes) {
@@ -38,14 +38,27 @@ void BackgroundWrites::Work() {
   for (;;) {
     m_queued.wait(lock, [this] { return m_ending || !m_waiting.empty(); });
     if (m_waiting.empty()) return;
-    Output output = std::move(m_waiting.front());
-    m_waiting.pop_front();
-    ++m_writing;
+    // What is waiting goes to the disk together: outputs wait only while the disk is behind,
+    // and then one flush for all of them is what lets it catch up. A group holds its files
+    // open until the flush, hence the bound.
+    const size_t size = std::min(m_waiting.size(), MaxGroup);
+    std::deque<Output> group(std::make_move_iterator(m_waiting.begin()),
+                             std::make_move_iterator(m_waiting.begin() + size));
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + size);
+    m_writing += static_cast<int>(group.size());
     lock.unlock();
-    m_taken.notify_one();
-    std::string reason;
-    if (!WriteFileAtomically(output.path, output.bytes, &reason)) m_onFailure(output.path, reason);
+    m_taken.notify_all();
+    WriteGroup(group);
     lock.lock();
-    if (--m_writing == 0 && m_waiting.empty()) m_done.notify_all();
+    m_writing -= static_cast<int>(group.size());
+    if (m_writing == 0 && m_waiting.empty()) m_done.notify_all();
   }
+}
+
+void BackgroundWrites::WriteGroup(const std::deque<Output>& group) {
+  std::vector<FileToWrite> files;
+  for (const Output& output : group) files.push_back({output.path, output.bytes});
+  const std::vector<std::string> reasons = WriteFilesAtomically(files);
+  for (size_t i = 0; i < group.size(); ++i)
+    if (!reasons[i].empty()) m_onFailure(group[i].path, reasons[i]);
 }

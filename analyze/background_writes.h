@@ -1,22 +1,22 @@
 #pragma once
-// Outputs written on threads of their own, each atomically as WriteFileAtomically writes it: a
-// job goes on to its next file while the disk makes the last one's output durable, which here
-// takes longer than analysing it. At most a bounded number of outputs wait to be written.
+// Outputs written atomically on a thread of their own: a job goes on to its next file while the
+// disk makes the last outputs durable, which here takes longer than analysing them. Outputs that
+// wait while the disk is behind are written together, with one flush (WriteFilesAtomically).
+// Two outputs a job may wait.
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 class BackgroundWrites {
  public:
-  // Called on a writing thread with the path and the reason when a write fails.
+  // Called on the writing thread with the path and the reason when a write fails.
   using Failure = std::function<void(const std::string& path, const std::string& reason)>;
 
-  BackgroundWrites(int threads, Failure onFailure);
-  // Writes what is still waiting, then ends the threads.
+  BackgroundWrites(int jobs, Failure onFailure);
+  // Writes what is still waiting, then ends the thread.
   ~BackgroundWrites();
   BackgroundWrites(const BackgroundWrites&) = delete;
   BackgroundWrites& operator=(const BackgroundWrites&) = delete;
@@ -31,7 +31,9 @@ class BackgroundWrites {
     std::string path, bytes;
   };
   void Work();
+  void WriteGroup(const std::deque<Output>& group);
 
+  static constexpr size_t MaxGroup = 64;
   const Failure m_onFailure;
   const size_t m_limit;
   std::mutex m_mutex;
@@ -41,5 +43,5 @@ class BackgroundWrites {
   std::deque<Output> m_waiting;
   int m_writing = 0;
   bool m_ending = false;
-  std::vector<std::jthread> m_threads;
+  std::jthread m_thread;
 };

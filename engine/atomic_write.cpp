@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -42,6 +43,15 @@ std::string FileNamedBy(const std::string& path) {
   return real ? std::string(real.get()) : path;
 }
 
+// Gives the file mode & 07777 (unless mode is negative) and writes the bytes; false with the
+// first failing call's errno in *error.
+bool Fill(int fd, int mode, std::span<const char> bytes, int* error) {
+  *error = 0;
+  if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) *error = errno;
+  if (*error == 0) WriteAll(fd, bytes, error);
+  return *error == 0;
+}
+
 bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* reason) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return Fail(reason);
@@ -59,10 +69,7 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* 
 std::string SystemReason(int error) { return std::strerror(error); }
 
 bool FillAndClose(int fd, int mode, std::span<const char> bytes, int* error) {
-  *error = 0;
-  if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) *error = errno;
-  if (*error == 0) WriteAll(fd, bytes, error);
-  if (*error == 0 && ::fsync(fd) != 0) *error = errno;
+  if (Fill(fd, mode, bytes, error) && ::fsync(fd) != 0) *error = errno;
   if (::close(fd) != 0 && *error == 0) *error = errno;
   return *error == 0;
 }
@@ -80,22 +87,83 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
   return -1;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
-  const std::string target = FileNamedBy(path);
+namespace {
+
+// A file written under a temporary name, still open, waiting to be made durable and renamed.
+struct StagedWrite {
+  std::string target, temporary;
+  int fd = -1;
+  dev_t device = 0;
+};
+
+enum class Staging { Staged, WrittenInPlace, Failed };
+
+// The steps before the flush: the temporary file beside the file path names, with that file's
+// mode, holding every byte. A device or pipe is written in place instead. On failure nothing is
+// left behind and *reason is set.
+Staging Stage(const std::string& path, std::string_view bytes, StagedWrite& staged,
+              std::string* reason) {
+  staged.target = FileNamedBy(path);
   struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  const bool exists = ::stat(staged.target.c_str(), &existing) == 0;
   if (exists && (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)))
-    return WriteInPlace(target, bytes, reason);
-  std::string temporary;
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return Fail(reason);
+    return WriteInPlace(staged.target, bytes, reason) ? Staging::WrittenInPlace : Staging::Failed;
+  staged.fd = CreateTemporary(staged.target, staged.temporary);
+  if (staged.fd < 0) {
+    Fail(reason);
+    return Staging::Failed;
+  }
   const int mode = exists && S_ISREG(existing.st_mode) ? static_cast<int>(existing.st_mode) : -1;
   int error = 0;
-  if (FillAndClose(fd, mode, bytes, &error) && ::rename(temporary.c_str(), target.c_str()) == 0)
-    return true;
+  struct stat created {};
+  if (Fill(staged.fd, mode, bytes, &error) && ::fstat(staged.fd, &created) != 0) error = errno;
+  staged.device = created.st_dev;
+  if (error == 0) return Staging::Staged;
+  ::close(staged.fd);
+  ::unlink(staged.temporary.c_str());
+  if (reason) *reason = SystemReason(error);
+  return Staging::Failed;
+}
+
+// The steps after the flush, whose errno (0 when it succeeded) is flushError: the temporary
+// file is closed and takes the final name, or is removed with the first failure's reason.
+bool Finish(const StagedWrite& staged, int flushError, std::string* reason) {
+  int error = flushError;
+  if (::close(staged.fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
   if (error == 0) error = errno;
-  ::unlink(temporary.c_str());
+  ::unlink(staged.temporary.c_str());
   if (reason) *reason = SystemReason(error);
   return false;
 }
 
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
+  StagedWrite staged;
+  const Staging staging = Stage(path, bytes, staged, reason);
+  if (staging != Staging::Staged) return staging == Staging::WrittenInPlace;
+  return Finish(staged, ::fsync(staged.fd) == 0 ? 0 : errno, reason);
+}
+
+std::vector<std::string> WriteFilesAtomically(std::span<const FileToWrite> files) {
+  std::vector<std::string> reasons(files.size());
+  if (files.size() == 1) {
+    WriteFileAtomically(files[0].path, files[0].bytes, &reasons[0]);
+    return reasons;
+  }
+  std::vector<std::pair<size_t, StagedWrite>> staged;
+  for (size_t i = 0; i < files.size(); ++i) {
+    StagedWrite file;
+    if (Stage(files[i].path, files[i].bytes, file, &reasons[i]) == Staging::Staged)
+      staged.emplace_back(i, std::move(file));
+  }
+  // One flush a filesystem, through its file opened first, which therefore reports any failure
+  // to write back the others since.
+  std::map<dev_t, int> flushErrors;
+  for (const auto& [i, file] : staged)
+    if (!flushErrors.contains(file.device))
+      flushErrors[file.device] = ::syncfs(file.fd) == 0 ? 0 : errno;
+  for (const auto& [i, file] : staged) Finish(file, flushErrors[file.device], &reasons[i]);
+  return reasons;
+}

@@ -6,12 +6,23 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes bytes to the file at path, leaving whatever stood under the name untouched on failure.
 // A symbolic link is followed, and the file it names is replaced with the mode it had. A path
 // that names an existing device or pipe (/dev/null, /dev/stdout) is written in place, as there
 // is no file to replace. On failure returns false and sets *reason.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason);
+
+struct FileToWrite {
+  std::string path;
+  std::string_view bytes;
+};
+// Writes each file as WriteFileAtomically does, but flushes each filesystem the files are on once
+// for all of them, as a disk takes about as long to flush many files as one. No file takes its
+// name before its bytes are on the disk; a failed flush fails every file it was to make durable.
+// Returns one reason a file, empty where the file was written.
+std::vector<std::string> WriteFilesAtomically(std::span<const FileToWrite> files);
 
 // The steps the staged files of atomic_file.h share with it.
 

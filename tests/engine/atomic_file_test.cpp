@@ -88,4 +88,48 @@ TEST(WriteFileAtomically, ReplacesTheFileKeepingItsModeAndWritesThroughALink) {
   EXPECT_TRUE(WriteFileAtomically("/dev/null", Long, &reason)) << reason;
 }
 
+// One group holding every kind of target: each file is written or fails as it would alone, and
+// the failures of some leave the others written.
+TEST(WriteFilesAtomically, WritesEachFileOfAGroupOrSaysWhyNot) {
+  struct Entry {
+    std::string path, bytes, reason;  // reason empty: written
+  };
+  TempDir folder;
+  Put(folder.File("kept.csv"), Good);
+  Put(folder.File("replaced.csv"), Good);
+  ::chmod(folder.File("replaced.csv").c_str(), 0640);
+  fs::create_symlink(folder.File("replaced.csv"), folder.File("link.csv"));
+  fs::create_directory(folder.File("sub"));
+  Put(folder.File("sub/x"), "x");
+  const std::vector<Entry> entries = {
+      {folder.File("new.csv"), "new", ""},
+      {folder.File("kept.csv"), Long, "File too large"},
+      {folder.File("link.csv"), "through the link", ""},
+      {folder.File("missing/out.csv"), "x", "No such file or directory"},
+      {folder.File("sub"), "x", "Is a directory"},
+      {"/dev/null", Long, ""},
+      {"/dev/full", "x", "No space left on device"},
+      {folder.File("last.csv"), "last", ""},
+  };
+  std::vector<FileToWrite> files;
+  for (const Entry& entry : entries) files.push_back({entry.path, entry.bytes});
+  std::vector<std::string> reasons;
+  {
+    const FileSizeLimit limit(4096);
+    reasons = WriteFilesAtomically(files);
+  }
+  ASSERT_EQ(reasons.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(reasons[i], entries[i].reason) << entries[i].path;
+    if (entries[i].reason.empty() && entries[i].path.starts_with(folder.File(""))) {
+      EXPECT_EQ(Contents(entries[i].path), entries[i].bytes) << entries[i].path;
+    }
+  }
+  EXPECT_EQ(Contents(folder.File("kept.csv")), Good);
+  EXPECT_EQ(fs::status(folder.File("replaced.csv")).permissions(), fs::perms(0640));
+  EXPECT_TRUE(fs::is_symlink(folder.File("link.csv")));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"kept.csv", "last.csv", "link.csv",
+                                                      "new.csv", "replaced.csv", "sub"}));
+}
+
 }  // namespace
