@@ -1,7 +1,8 @@
 // Headless batch analysis, all on the same 1-hour mono 44100 Hz file at N = 1024: the tightest
 // loop of the same parts (the floor), the whole kestrava-analyze process on one thread against
 // it, what the machine's cores give at all (the ceiling), and the whole process on every core:
-// one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling.
+// one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling, with the
+// disk's part of the last.
 #include <fcntl.h>
 #include <fftw3.h>
 #include <sndfile.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "analyze_slice.h"
+#include "atomic_write.h"
 #include "bench_report.h"
 #include "decibel_levels.h"
 #include "window_functions.h"
@@ -227,6 +229,28 @@ void OneFileThreads(const std::filesystem::path& folder, double oneThread, doubl
   bench::Report("one_file_threads_vs_ceiling", oneThread / all / ceiling, "x");
 }
 
+// Seconds the disk alone takes to make the CSVs of a run durable again, over themselves, in
+// groups of as many as the jobs' queue holds: the least a run writing them can take.
+double DiskSeconds(const std::filesystem::path& csvFolder, size_t group) {
+  std::vector<std::pair<std::string, std::string>> csvs;
+  for (const auto& entry : std::filesystem::directory_iterator(csvFolder)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    csvs.emplace_back(entry.path().string(), std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+  return BestOf(5, [&] {
+    for (size_t first = 0; first < csvs.size(); first += group) {
+      std::vector<FileToWrite> files;
+      for (size_t i = first; i < std::min(csvs.size(), first + group); ++i)
+        files.push_back({csvs[i].first, csvs[i].second});
+      for (const std::string& reason : WriteFilesAtomically(files))
+        if (!reason.empty()) {
+          std::fprintf(stderr, "batch_bench: a CSV could not be written: %s\n", reason.c_str());
+          std::exit(1);
+        }
+    }
+  });
+}
+
 void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
   const std::string tenSeconds = WriteSpeechLikeFile(folder / "ten-seconds.wav", 10);
   std::vector<std::string> files;
@@ -237,18 +261,30 @@ void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
   }
   // One job on one thread, as the program ran before a file could take threads, against as
   // many jobs as cores (one thread a file then).
-  const auto run = [&](int jobs, int threads) {
-    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads",
-                                  std::to_string(threads), "--csv", (folder / "per-file/").string()};
+  const auto run = [&](int jobs, const std::filesystem::path& csvFolder) {
+    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads", "1", "--csv",
+                                  csvFolder.string() + "/"};
     args.insert(args.end(), files.begin(), files.end());
     return ProgramSeconds(5, args);
   };
-  const double oneJob = run(1, 1);
-  const double speedUp = oneJob / run(Cores(), 1);
-  bench::Report("batch_jobs_speedup", speedUp, "x");
+  const auto perFile = folder / "per-file";
+  const double oneJob = run(1, perFile);
+  const double allJobs = run(Cores(), perFile);
+  bench::Report("batch_jobs_speedup", oneJob / allJobs, "x");
   bench::Report("parallel_ceiling", ceiling, "x");
-  bench::Report("batch_jobs_vs_ceiling", speedUp / ceiling, "x");
+  bench::Report("batch_jobs_vs_ceiling", oneJob / allJobs / ceiling, "x");
   bench::Report("batch_jobs_cores", Cores(), "cores");
+  // Where that time goes: the disk's part, and the same runs with the CSVs in memory.
+  bench::Report("batch_jobs_all_seconds", allJobs, "s");
+  bench::Report("batch_jobs_disk_seconds", DiskSeconds(perFile, 2 * Cores()), "s");
+  const std::filesystem::path memory = "/dev/shm";
+  if (std::filesystem::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0) {
+    const auto inMemory = memory / folder.filename();
+    const double memorySpeedUp = run(1, inMemory) / run(Cores(), inMemory);
+    std::filesystem::remove_all(inMemory);
+    bench::Report("batch_jobs_memory_speedup", memorySpeedUp, "x");
+    bench::Report("batch_jobs_memory_vs_ceiling", memorySpeedUp / ceiling, "x");
+  }
 }
 
 }  // namespace
