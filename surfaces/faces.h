@@ -1,9 +1,9 @@
 #pragma once
 // The faces that stand in for the small platform fonts the window's boxes were measured for.
-// The wide default faces overrun those boxes. DejaVu Sans Condensed (package fonts-dejavu-extra)
-// keeps its shapes without smoothing, as the surfaces draw text, and Liberation Sans Narrow
-// (package fonts-liberation) is narrower still where a box needs it. At the sizes below the
-// longest text of each box fits it.
+// The wide default faces overrun those boxes. Liberation Sans (package fonts-liberation) keeps
+// its digits legible at 9 pixels without smoothing, as the surfaces draw text (DejaVu Sans
+// Condensed turns "0" into "D" there), and Liberation Sans Narrow is narrower still where a box
+// needs it. At the sizes below the longest text of each box fits it.
 #include <QFont>
 #include <QString>
 
@@ -12,18 +12,18 @@ struct Face {
   double points;  // at 96 dpi on the surfaces; widgets scale it to their dots per inch
 };
 
-inline constexpr const char* CondensedFamily = "DejaVu Sans Condensed";
+inline constexpr const char* SmallFamily = "Liberation Sans";
 inline constexpr const char* NarrowFamily = "Liberation Sans Narrow";
 // For "Small Fonts" 6.75 pt: the "Slices:" label, the slice count and the capture's copies of
 // them. 6.75 points are 9 whole pixels at 96 dpi.
-inline constexpr Face SmallLabelFace{CondensedFamily, 6.75};
+inline constexpr Face SmallLabelFace{SmallFamily, 6.75};
 // For "Small Fonts" 6.75 pt in the slice-rate label, which must hold "999999.9 slices/s".
 inline constexpr Face SliceRateFace{NarrowFamily, 6};
 // For "Small Fonts" 7 pt: the marker text, which must end inside the plot.
-inline constexpr Face MarkerFace{CondensedFamily, 6.75};
+inline constexpr Face MarkerFace{SmallFamily, 6.75};
 // For the default user-interface font of the axis labels: "21k" must end where "22k" starts at
 // 44100 Hz and N = 1024, the tightest place of the frequency axis.
-inline constexpr Face AxisLabelFace{CondensedFamily, 6.75};
+inline constexpr Face AxisLabelFace{SmallFamily, 6.75};
 // The drop-down lists, so that "Harris-Nuttall" shows whole in the closed window-type list.
 inline constexpr Face ListFace{NarrowFamily, 7.5};
 // Everything else in the window.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <set>
@@ -370,6 +371,25 @@ TEST(Revision, GrowsWithEveryChangeOfThePixels) {
   EXPECT_EQ(s.Pixel(0, 0), White);
   (void)s.Pixel(0, 0);
   EXPECT_FALSE(changed());
+}
+
+// The small faces draw without smoothing, where some faces' digits break up at 9 pixels: a
+// "0" that reads as "D" makes "-20" look like "-2 D" on the dB axis. A zero must stay an oval,
+// the same seen in a mirror.
+TEST(SmallFaces, DrawAZeroThatIsTheSameInAMirror) {
+  for (const Face& face : {SmallLabelFace, MarkerFace, AxisLabelFace}) {
+    Surface s(20, 20);
+    s.SetFace(face);
+    s.SetTextPosition(2, 2);
+    s.PrintText(QStringLiteral("0"));
+    const Points ink = PaintedPoints(s);
+    ASSERT_FALSE(ink.empty()) << face.family;
+    const int left = std::min_element(ink.begin(), ink.end())->first;
+    const int right = std::max_element(ink.begin(), ink.end())->first;
+    Points mirrored;
+    for (const auto& [x, y] : ink) mirrored.insert({left + right - x, y});
+    EXPECT_EQ(mirrored, ink) << face.family << " " << face.points << " pt";
+  }
 }
 
 }  // namespace
