@@ -1,47 +1,37 @@
 #pragma once
-// Outputs written atomically on a thread of their own: a job goes on to its next file while the
+// Outputs written atomically on threads of their own: a job goes on to its next file while the
 // disk makes the last outputs durable, which here takes longer than analysing them. Outputs that
-// wait while the disk is behind are written together, with one flush (WriteFilesAtomically).
-// Two outputs a job may wait.
-#include <condition_variable>
-#include <deque>
+// wait while the disk is behind are written together, with one flush (WriteFilesAtomically); two
+// writers, so that one group is flushed while the other is written or renamed. The files they
+// replace are let go on other threads, as freeing a file can take as long as writing one. Two
+// outputs a job may wait.
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "atomic_write.h"
+#include "queue_threads.h"
 
 class BackgroundWrites {
  public:
-  // Called on the writing thread with the path and the reason when a write fails.
+  // Called on a writing thread with the path and the reason when a write fails.
   using Failure = std::function<void(const std::string& path, const std::string& reason)>;
 
   BackgroundWrites(int jobs, Failure onFailure);
-  // Writes what is still waiting, then ends the thread.
-  ~BackgroundWrites();
-  BackgroundWrites(const BackgroundWrites&) = delete;
-  BackgroundWrites& operator=(const BackgroundWrites&) = delete;
 
   // Queues bytes for path; waits while the queue is full.
   void Write(std::string path, std::string bytes);
-  // Returns once every output queued is written or has failed.
+  // Returns once every output queued is written or has failed, and the files it replaced are
+  // let go.
   void Finish();
 
  private:
   struct Output {
     std::string path, bytes;
   };
-  void Work();
-  void WriteGroup(const std::deque<Output>& group);
+  void WriteGroup(std::vector<Output>& group);
 
-  static constexpr size_t MaxGroup = 64;
   const Failure m_onFailure;
-  const size_t m_limit;
-  std::mutex m_mutex;
-  std::condition_variable m_queued;  // for the writers: an output, or the end
-  std::condition_variable m_taken;   // for Write: room in the queue
-  std::condition_variable m_done;    // for Finish: nothing waiting or being written
-  std::deque<Output> m_waiting;
-  int m_writing = 0;
-  bool m_ending = false;
-  std::jthread m_thread;
+  // Declared first, so that it outlives the writer, which hands it the replaced files.
+  QueueThreads<ReplacedFile> m_releases;
+  QueueThreads<Output> m_writes;
 };

@@ -242,7 +242,7 @@ double DiskSeconds(const std::filesystem::path& csvFolder, size_t group) {
       std::vector<FileToWrite> files;
       for (size_t i = first; i < std::min(csvs.size(), first + group); ++i)
         files.push_back({csvs[i].first, csvs[i].second});
-      for (const std::string& reason : WriteFilesAtomically(files))
+      for (const std::string& reason : WriteFilesAtomically(files).reasons)
         if (!reason.empty()) {
           std::fprintf(stderr, "batch_bench: a CSV could not be written: %s\n", reason.c_str());
           std::exit(1);

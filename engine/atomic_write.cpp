@@ -94,15 +94,16 @@ struct StagedWrite {
   std::string target, temporary;
   int fd = -1;
   dev_t device = 0;
+  int replaced = -1;  // the file under the name, held open when asked for
 };
 
 enum class Staging { Staged, WrittenInPlace, Failed };
 
 // The steps before the flush: the temporary file beside the file path names, with that file's
-// mode, holding every byte. A device or pipe is written in place instead. On failure nothing is
-// left behind and *reason is set.
-Staging Stage(const std::string& path, std::string_view bytes, StagedWrite& staged,
-              std::string* reason) {
+// mode, holding every byte, and with holdReplaced the file under the name held open. A device or
+// pipe is written in place instead. On failure nothing is left behind and *reason is set.
+Staging Stage(const std::string& path, std::string_view bytes, bool holdReplaced,
+              StagedWrite& staged, std::string* reason) {
   staged.target = FileNamedBy(path);
   struct stat existing {};
   const bool exists = ::stat(staged.target.c_str(), &existing) == 0;
@@ -118,7 +119,12 @@ Staging Stage(const std::string& path, std::string_view bytes, StagedWrite& stag
   struct stat created {};
   if (Fill(staged.fd, mode, bytes, &error) && ::fstat(staged.fd, &created) != 0) error = errno;
   staged.device = created.st_dev;
-  if (error == 0) return Staging::Staged;
+  if (error == 0) {
+    // Not holding it only costs time.
+    if (holdReplaced && exists && S_ISREG(existing.st_mode))
+      staged.replaced = ::open(staged.target.c_str(), O_RDONLY | O_CLOEXEC);
+    return Staging::Staged;
+  }
   ::close(staged.fd);
   ::unlink(staged.temporary.c_str());
   if (reason) *reason = SystemReason(error);
@@ -132,6 +138,7 @@ bool Finish(const StagedWrite& staged, int flushError, std::string* reason) {
   if (::close(staged.fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
   if (error == 0) error = errno;
+  if (staged.replaced >= 0) ::close(staged.replaced);
   ::unlink(staged.temporary.c_str());
   if (reason) *reason = SystemReason(error);
   return false;
@@ -141,29 +148,34 @@ bool Finish(const StagedWrite& staged, int flushError, std::string* reason) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* reason) {
   StagedWrite staged;
-  const Staging staging = Stage(path, bytes, staged, reason);
+  const Staging staging = Stage(path, bytes, false, staged, reason);
   if (staging != Staging::Staged) return staging == Staging::WrittenInPlace;
   return Finish(staged, ::fsync(staged.fd) == 0 ? 0 : errno, reason);
 }
 
-std::vector<std::string> WriteFilesAtomically(std::span<const FileToWrite> files) {
-  std::vector<std::string> reasons(files.size());
-  if (files.size() == 1) {
-    WriteFileAtomically(files[0].path, files[0].bytes, &reasons[0]);
-    return reasons;
-  }
+GroupWritten WriteFilesAtomically(std::span<const FileToWrite> files) {
+  GroupWritten written;
+  written.reasons.resize(files.size());
   std::vector<std::pair<size_t, StagedWrite>> staged;
   for (size_t i = 0; i < files.size(); ++i) {
     StagedWrite file;
-    if (Stage(files[i].path, files[i].bytes, file, &reasons[i]) == Staging::Staged)
+    if (Stage(files[i].path, files[i].bytes, true, file, &written.reasons[i]) == Staging::Staged)
       staged.emplace_back(i, std::move(file));
   }
   // One flush a filesystem, through its file opened first, which therefore reports any failure
-  // to write back the others since.
+  // to write back the others since; a file alone flushes only itself.
   std::map<dev_t, int> flushErrors;
+  for (const auto& [i, file] : staged) {
+    if (flushErrors.contains(file.device)) continue;
+    const int flushed = staged.size() == 1 ? ::fsync(file.fd) : ::syncfs(file.fd);
+    flushErrors[file.device] = flushed == 0 ? 0 : errno;
+  }
   for (const auto& [i, file] : staged)
-    if (!flushErrors.contains(file.device))
-      flushErrors[file.device] = ::syncfs(file.fd) == 0 ? 0 : errno;
-  for (const auto& [i, file] : staged) Finish(file, flushErrors[file.device], &reasons[i]);
-  return reasons;
+    if (Finish(file, flushErrors[file.device], &written.reasons[i]) && file.replaced >= 0)
+      written.replaced.emplace_back(file.replaced);
+  return written;
+}
+
+ReplacedFile::~ReplacedFile() {
+  if (m_fd >= 0) ::close(m_fd);
 }

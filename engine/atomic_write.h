@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Writes bytes to the file at path, leaving whatever stood under the name untouched on failure.
@@ -18,11 +19,32 @@ struct FileToWrite {
   std::string path;
   std::string_view bytes;
 };
+
+// A file that a new one took the name of, still open: closing it frees its blocks, which on some
+// disks takes longer than writing the new file, so the closing can be left to another thread.
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(int fd) : m_fd(fd) {}
+  ReplacedFile(ReplacedFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+  ReplacedFile& operator=(ReplacedFile&& other) noexcept {
+    std::swap(m_fd, other.m_fd);
+    return *this;
+  }
+  ~ReplacedFile();
+
+ private:
+  int m_fd;
+};
+
+struct GroupWritten {
+  std::vector<std::string> reasons;  // one a file, empty where the file was written
+  std::vector<ReplacedFile> replaced;
+};
 // Writes each file as WriteFileAtomically does, but flushes each filesystem the files are on once
-// for all of them, as a disk takes about as long to flush many files as one. No file takes its
+// for all of them, as a disk takes about as long to flush many files as one, and hands back the
+// files replaced. No file takes its
 // name before its bytes are on the disk; a failed flush fails every file it was to make durable.
-// Returns one reason a file, empty where the file was written.
-std::vector<std::string> WriteFilesAtomically(std::span<const FileToWrite> files);
+GroupWritten WriteFilesAtomically(std::span<const FileToWrite> files);
 
 // The steps the staged files of atomic_file.h share with it.
 

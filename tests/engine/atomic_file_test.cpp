@@ -116,7 +116,9 @@ TEST(WriteFilesAtomically, WritesEachFileOfAGroupOrSaysWhyNot) {
   std::vector<std::string> reasons;
   {
     const FileSizeLimit limit(4096);
-    reasons = WriteFilesAtomically(files);
+    GroupWritten written = WriteFilesAtomically(files);
+    reasons = written.reasons;
+    EXPECT_EQ(written.replaced.size(), 1u) << "the file under link.csv";
   }
   ASSERT_EQ(reasons.size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
