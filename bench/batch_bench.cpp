@@ -14,12 +14,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analyze_slice.h"
@@ -234,8 +236,13 @@ void OneFileThreads(const std::filesystem::path& folder, double oneThread, doubl
 double DiskSeconds(const std::filesystem::path& csvFolder, size_t group) {
   std::vector<std::pair<std::string, std::string>> csvs;
   for (const auto& entry : std::filesystem::directory_iterator(csvFolder)) {
+    std::string bytes(entry.file_size(), '\0');
     std::ifstream file(entry.path(), std::ios::binary);
-    csvs.emplace_back(entry.path().string(), std::string(std::istreambuf_iterator<char>(file), {}));
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) || bytes.empty()) {
+      std::fprintf(stderr, "batch_bench: %s could not be read\n", entry.path().c_str());
+      std::exit(1);
+    }
+    csvs.emplace_back(entry.path().string(), std::move(bytes));
   }
   return BestOf(5, [&] {
     for (size_t first = 0; first < csvs.size(); first += group) {
