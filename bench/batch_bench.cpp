@@ -1,8 +1,8 @@
 // Headless batch analysis, all on the same 1-hour mono 44100 Hz file at N = 1024: the tightest
 // loop of the same parts (the floor), the whole kestrava-analyze process on one thread against
 // it, what the machine's cores give at all (the ceiling), and the whole process on every core:
-// one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling, with the
-// disk's part of the last.
+// one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling; for the
+// last also over the CSVs of a run before, the disk's part, and with the CSVs in memory.
 #include <fcntl.h>
 #include <fftw3.h>
 #include <sndfile.h>
@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,10 +62,18 @@ double Seconds(const auto& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double BestOf(int runs, const auto& work) {
+// The best of runs, each after prepare, which is not timed.
+double BestOf(int runs, const auto& work, const auto& prepare) {
   double best = 1e300;
-  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    best = std::min(best, Seconds(work));
+  }
   return best;
+}
+
+double BestOf(int runs, const auto& work) {
+  return BestOf(runs, work, [] {});
 }
 
 // The floor loop: window, real-input FFTW plan, dB pass and average over whole slices of
@@ -199,16 +207,21 @@ double ParallelCeiling(const std::filesystem::path& folder) {
 
 // The whole program, as a user runs it, with its outputs into the folder; seconds of the best
 // of runs. Its failure ends the benchmark, so that a refusal cannot pass for a fast run.
-double ProgramSeconds(int runs, const std::vector<std::string>& args) {
+double ProgramSeconds(int runs, const std::vector<std::string>& args, const auto& prepare) {
   std::string command = "'" KESTRAVA_ANALYZE_PROGRAM "'";
   for (const auto& arg : args) command += " '" + arg + "'";
   command += " >/dev/null";
-  return BestOf(runs, [&] {
+  const auto run = [&] {
     if (const int status = std::system(command.c_str()); status != 0) {
       std::fprintf(stderr, "batch_bench: %s ended with status %d\n", command.c_str(), status);
       std::exit(1);
     }
-  });
+  };
+  return BestOf(runs, run, prepare);
+}
+
+double ProgramSeconds(int runs, const std::vector<std::string>& args) {
+  return ProgramSeconds(runs, args, [] {});
 }
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
@@ -258,6 +271,14 @@ double DiskSeconds(const std::filesystem::path& csvFolder, size_t group) {
   });
 }
 
+// An empty folder for the CSVs, with the disk done freeing what it held: removing a file here
+// waits for the disk to discard its blocks, work that belongs to no run being timed.
+void EmptyFolder(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ::sync();
+}
+
 void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
   const std::string tenSeconds = WriteSpeechLikeFile(folder / "ten-seconds.wav", 10);
   std::vector<std::string> files;
@@ -267,27 +288,37 @@ void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
     files.push_back(copy.string());
   }
   // One job on one thread, as the program ran before a file could take threads, against as
-  // many jobs as cores (one thread a file then).
-  const auto run = [&](int jobs, const std::filesystem::path& csvFolder) {
-    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads", "1", "--csv",
-                                  csvFolder.string() + "/"};
+  // many jobs as cores (one thread a file then). Both start every run from the same folder:
+  // empty, or holding the CSVs of the run before, which the run replaces.
+  const auto run = [&](int jobs, const std::filesystem::path& csvFolder, bool replacing) {
+    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads", "1"};
+    args.insert(args.end(), {"--csv", csvFolder.string() + "/"});
     args.insert(args.end(), files.begin(), files.end());
-    return ProgramSeconds(5, args);
+    return ProgramSeconds(5, args, [&] {
+      if (replacing)
+        std::filesystem::create_directories(csvFolder);
+      else
+        EmptyFolder(csvFolder);
+    });
   };
   const auto perFile = folder / "per-file";
-  const double oneJob = run(1, perFile);
-  const double allJobs = run(Cores(), perFile);
+  const double oneJob = run(1, perFile, false);
+  const double allJobs = run(Cores(), perFile, false);
   bench::Report("batch_jobs_speedup", oneJob / allJobs, "x");
   bench::Report("parallel_ceiling", ceiling, "x");
   bench::Report("batch_jobs_vs_ceiling", oneJob / allJobs / ceiling, "x");
   bench::Report("batch_jobs_cores", Cores(), "cores");
-  // Where that time goes: the disk's part, and the same runs with the CSVs in memory.
   bench::Report("batch_jobs_all_seconds", allJobs, "s");
+  // The same runs over the CSVs of the run before, and the disk's part of that.
+  const double replacingSpeedUp = run(1, perFile, true) / run(Cores(), perFile, true);
+  bench::Report("batch_jobs_replacing_speedup", replacingSpeedUp, "x");
+  bench::Report("batch_jobs_replacing_vs_ceiling", replacingSpeedUp / ceiling, "x");
   bench::Report("batch_jobs_disk_seconds", DiskSeconds(perFile, 2 * Cores()), "s");
+  // And with the CSVs in memory.
   const std::filesystem::path memory = "/dev/shm";
   if (std::filesystem::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0) {
     const auto inMemory = memory / folder.filename();
-    const double memorySpeedUp = run(1, inMemory) / run(Cores(), inMemory);
+    const double memorySpeedUp = run(1, inMemory, false) / run(Cores(), inMemory, false);
     std::filesystem::remove_all(inMemory);
     bench::Report("batch_jobs_memory_speedup", memorySpeedUp, "x");
     bench::Report("batch_jobs_memory_vs_ceiling", memorySpeedUp / ceiling, "x");
