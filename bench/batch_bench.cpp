@@ -62,18 +62,10 @@ double Seconds(const auto& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of runs, each after prepare, which is not timed.
-double BestOf(int runs, const auto& work, const auto& prepare) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    best = std::min(best, Seconds(work));
-  }
-  return best;
-}
-
 double BestOf(int runs, const auto& work) {
-  return BestOf(runs, work, [] {});
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
 }
 
 // The floor loop: window, real-input FFTW plan, dB pass and average over whole slices of
@@ -159,90 +151,92 @@ size_t FloorPass(const std::string& path, off_t dataOffset) {
   return slices;
 }
 
-const std::string& HourFile(const std::filesystem::path& folder) {
-  static const std::string path = WriteSpeechLikeFile(folder / "one-hour.wav", 3600);
-  return path;
-}
+// Timings taken in turn, round after round, so that each figure and what it is set against
+// (the floor, the ceiling, the one-thread run) are measured in the same spells of a machine
+// whose speed moves within the minute; each keeps its best round.
+class Rounds {
+ public:
+  // One timing: the seconds of one run.
+  size_t Add(std::function<double()> timing) {
+    m_timings.push_back(std::move(timing));
+    m_best.push_back(1e300);
+    return m_timings.size() - 1;
+  }
+  void Run(int rounds) {
+    for (int round = 0; round < rounds; ++round)
+      for (size_t i = 0; i < m_timings.size(); ++i) m_best[i] = std::min(m_best[i], m_timings[i]());
+  }
+  double Best(size_t i) const { return m_best[i]; }
 
-double FloorRate(const std::filesystem::path& folder) {
-  const std::string& path = HourFile(folder);
+ private:
+  std::vector<std::function<double()>> m_timings;
+  std::vector<double> m_best;
+};
+
+constexpr size_t HourSlices = static_cast<size_t>(Rate) * 3600 / FloorSlices::N;
+
+// One floor pass over the hour file from the page cache.
+std::function<double()> FloorTiming(const std::string& path) {
   const off_t offset = DataOffset(path);
   Require(offset > 0, "no data chunk in " + path);
-  Require(FloorPass(path, offset) == static_cast<size_t>(Rate) * 3600 / FloorSlices::N,
+  Require(FloorPass(path, offset) == HourSlices,
           "short read of " + path);  // and the file is in the page cache
-  size_t slices = 0;
-  const double seconds = BestOf(5, [&] { slices = FloorPass(path, offset); });
-  const double rate = static_cast<double>(slices) / seconds;
-  bench::Report("batch_floor_1024", rate, "slices/s");
-  return rate;
+  return [path, offset] { return Seconds([&] { FloorPass(path, offset); }); };
 }
 
-// K = cores independent copies of the floor loop, each over the whole hour held in memory,
-// against one copy: what this machine's cores give at all.
-double ParallelCeiling(const std::filesystem::path& folder) {
-  const std::string& path = HourFile(folder);
+// The hour's samples, held in memory for the ceiling's copies.
+std::shared_ptr<const std::vector<int16_t>> HourSamples(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   file.seekg(DataOffset(path));
-  std::vector<int16_t> samples(static_cast<size_t>(Rate) * 3600);
-  Require(bool(file.read(reinterpret_cast<char*>(samples.data()),
-                         static_cast<std::streamsize>(samples.size() * sizeof(int16_t)))),
+  auto samples = std::make_shared<std::vector<int16_t>>(static_cast<size_t>(Rate) * 3600);
+  Require(bool(file.read(reinterpret_cast<char*>(samples->data()),
+                         static_cast<std::streamsize>(samples->size() * sizeof(int16_t)))),
           "cannot read " + path);
-  const size_t slices = samples.size() / FloorSlices::N;
-  const auto copies = [&](int count) {
-    std::vector<std::unique_ptr<FloorSlices>> loops;
-    for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<FloorSlices>());
-    return BestOf(3, [&] {
+  return samples;
+}
+
+// count independent copies of the floor loop, each over the whole hour in memory, at once.
+std::function<double()> CopiesTiming(std::shared_ptr<const std::vector<int16_t>> samples,
+                                     int count) {
+  auto loops = std::make_shared<std::vector<std::unique_ptr<FloorSlices>>>();
+  for (int i = 0; i < count; ++i) loops->push_back(std::make_unique<FloorSlices>());
+  return [samples, loops] {
+    return Seconds([&] {
       std::vector<std::thread> threads;
-      for (auto& loop : loops)
-        threads.emplace_back([&samples, slices, &loop] { loop->Run(samples.data(), slices); });
+      for (auto& loop : *loops)
+        threads.emplace_back([&samples, &loop] { loop->Run(samples->data(), HourSlices); });
       for (auto& thread : threads) thread.join();
     });
   };
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const double one = copies(1);
-  const double ceiling = cores * one / copies(cores);
-  bench::Report("parallel_ceiling", ceiling, "x");
-  return ceiling;
 }
 
-// The whole program, as a user runs it, with its outputs into the folder; seconds of the best
-// of runs. Its failure ends the benchmark, so that a refusal cannot pass for a fast run.
-double ProgramSeconds(int runs, const std::vector<std::string>& args, const auto& prepare) {
+// One run of the whole program, as a user runs it, after prepare, which is not timed. Its
+// failure ends the benchmark, so that a refusal cannot pass for a fast run.
+std::function<double()> ProgramTiming(
+    const std::vector<std::string>& args, std::function<void()> prepare = [] {}) {
   std::string command = "'" KESTRAVA_ANALYZE_PROGRAM "'";
   for (const auto& arg : args) command += " '" + arg + "'";
   command += " >/dev/null";
-  const auto run = [&] {
-    if (const int status = std::system(command.c_str()); status != 0) {
-      std::fprintf(stderr, "batch_bench: %s ended with status %d\n", command.c_str(), status);
-      std::exit(1);
-    }
+  return [command, prepare] {
+    prepare();
+    return Seconds([&] {
+      if (const int status = std::system(command.c_str()); status != 0) {
+        std::fprintf(stderr, "batch_bench: %s ended with status %d\n", command.c_str(), status);
+        std::exit(1);
+      }
+    });
   };
-  return BestOf(runs, run, prepare);
 }
 
-double ProgramSeconds(int runs, const std::vector<std::string>& args) {
-  return ProgramSeconds(runs, args, [] {});
+double ProgramSeconds(int runs, const std::vector<std::string>& args,
+                      std::function<void()> prepare) {
+  const auto timing = ProgramTiming(args, std::move(prepare));
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) best = std::min(best, timing());
+  return best;
 }
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
-
-// The whole process on one thread, in slices/s and against the floor; returns its seconds.
-double ProcessRate(const std::filesystem::path& folder, double floorRate) {
-  const std::string csv = (folder / "hour.csv").string();
-  const double seconds = ProgramSeconds(3, {"--threads", "1", "--csv", csv, HourFile(folder)});
-  const double rate = static_cast<double>(Rate) * 3600 / FloorSlices::N / seconds;
-  bench::Report("batch_analysis_1024", rate, "slices/s");
-  bench::Report("batch_analysis_vs_floor", rate / floorRate, "x");
-  return seconds;
-}
-
-void OneFileThreads(const std::filesystem::path& folder, double oneThread, double ceiling) {
-  const std::string csv = (folder / "hour.csv").string();
-  const double all =
-      ProgramSeconds(3, {"--threads", std::to_string(Cores()), "--csv", csv, HourFile(folder)});
-  bench::Report("one_file_threads_speedup", oneThread / all, "x");
-  bench::Report("one_file_threads_vs_ceiling", oneThread / all / ceiling, "x");
-}
 
 // Seconds the disk alone takes to make the CSVs of a run durable again, over themselves, in
 // groups of as many as the jobs' queue holds: the least a run writing them can take.
@@ -279,7 +273,8 @@ void EmptyFolder(const std::filesystem::path& folder) {
   ::sync();
 }
 
-void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
+// 200 copies of a 10 s file.
+std::vector<std::string> TenSecondFiles(const std::filesystem::path& folder) {
   const std::string tenSeconds = WriteSpeechLikeFile(folder / "ten-seconds.wav", 10);
   std::vector<std::string> files;
   for (int i = 1; i <= 200; ++i) {
@@ -287,42 +282,38 @@ void JobsSpeedUp(const std::filesystem::path& folder, double ceiling) {
     std::filesystem::copy_file(tenSeconds, copy);
     files.push_back(copy.string());
   }
-  // One job on one thread, as the program ran before a file could take threads, against as
-  // many jobs as cores (one thread a file then). Both start every run from the same folder:
-  // empty, or holding the CSVs of the run before, which the run replaces.
-  const auto run = [&](int jobs, const std::filesystem::path& csvFolder, bool replacing) {
-    std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads", "1"};
-    args.insert(args.end(), {"--csv", csvFolder.string() + "/"});
-    args.insert(args.end(), files.begin(), files.end());
-    return ProgramSeconds(5, args, [&] {
-      if (replacing)
-        std::filesystem::create_directories(csvFolder);
-      else
-        EmptyFolder(csvFolder);
-    });
+  return files;
+}
+
+std::vector<std::string> JobsArgs(int jobs, const std::filesystem::path& csvFolder,
+                                  const std::vector<std::string>& files) {
+  std::vector<std::string> args{"--jobs", std::to_string(jobs), "--threads", "1"};
+  args.insert(args.end(), {"--csv", csvFolder.string() + "/"});
+  args.insert(args.end(), files.begin(), files.end());
+  return args;
+}
+
+// Where the time of the jobs' runs goes: the same runs over the CSVs of the run before, the
+// disk's part of that, and the runs with the CSVs in memory.
+void JobsBeside(const std::filesystem::path& csvFolder, const std::vector<std::string>& files,
+                double ceiling) {
+  const auto replacing = [&](int jobs) {
+    return ProgramSeconds(5, JobsArgs(jobs, csvFolder, files), [] {});
   };
-  const auto perFile = folder / "per-file";
-  const double oneJob = run(1, perFile, false);
-  const double allJobs = run(Cores(), perFile, false);
-  bench::Report("batch_jobs_speedup", oneJob / allJobs, "x");
-  bench::Report("parallel_ceiling", ceiling, "x");
-  bench::Report("batch_jobs_vs_ceiling", oneJob / allJobs / ceiling, "x");
-  bench::Report("batch_jobs_cores", Cores(), "cores");
-  bench::Report("batch_jobs_all_seconds", allJobs, "s");
-  // The same runs over the CSVs of the run before, and the disk's part of that.
-  const double replacingSpeedUp = run(1, perFile, true) / run(Cores(), perFile, true);
+  const double replacingSpeedUp = replacing(1) / replacing(Cores());
   bench::Report("batch_jobs_replacing_speedup", replacingSpeedUp, "x");
   bench::Report("batch_jobs_replacing_vs_ceiling", replacingSpeedUp / ceiling, "x");
-  bench::Report("batch_jobs_disk_seconds", DiskSeconds(perFile, 2 * Cores()), "s");
-  // And with the CSVs in memory.
+  bench::Report("batch_jobs_disk_seconds", DiskSeconds(csvFolder, 2 * Cores()), "s");
   const std::filesystem::path memory = "/dev/shm";
-  if (std::filesystem::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0) {
-    const auto inMemory = memory / folder.filename();
-    const double memorySpeedUp = run(1, inMemory, false) / run(Cores(), inMemory, false);
-    std::filesystem::remove_all(inMemory);
-    bench::Report("batch_jobs_memory_speedup", memorySpeedUp, "x");
-    bench::Report("batch_jobs_memory_vs_ceiling", memorySpeedUp / ceiling, "x");
-  }
+  if (!std::filesystem::is_directory(memory) || ::access(memory.c_str(), W_OK) != 0) return;
+  const auto inMemory = memory / csvFolder.parent_path().filename();
+  const auto fresh = [&](int jobs) {
+    return ProgramSeconds(5, JobsArgs(jobs, inMemory, files), [&] { EmptyFolder(inMemory); });
+  };
+  const double memorySpeedUp = fresh(1) / fresh(Cores());
+  std::filesystem::remove_all(inMemory);
+  bench::Report("batch_jobs_memory_speedup", memorySpeedUp, "x");
+  bench::Report("batch_jobs_memory_vs_ceiling", memorySpeedUp / ceiling, "x");
 }
 
 }  // namespace
@@ -331,10 +322,43 @@ int main() {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("kestrava-batch-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const double floorRate = FloorRate(folder);
-  const double oneThread = ProcessRate(folder, floorRate);
-  const double ceiling = ParallelCeiling(folder);
-  OneFileThreads(folder, oneThread, ceiling);
-  JobsSpeedUp(folder, ceiling);
+  const std::string hour = WriteSpeechLikeFile(folder / "one-hour.wav", 3600);
+  const std::string hourCsv = (folder / "hour.csv").string();
+  const std::vector<std::string> files = TenSecondFiles(folder);
+  const auto perFile = folder / "per-file";
+  const std::string cores = std::to_string(Cores());
+
+  const auto samples = HourSamples(hour);
+  Rounds rounds;
+  const size_t floor = rounds.Add(FloorTiming(hour));
+  const size_t oneCopy = rounds.Add(CopiesTiming(samples, 1));
+  const size_t allCopies = rounds.Add(CopiesTiming(samples, Cores()));
+  const size_t oneThread = rounds.Add(ProgramTiming({"--threads", "1", "--csv", hourCsv, hour}));
+  const size_t allThreads = rounds.Add(ProgramTiming({"--threads", cores, "--csv", hourCsv, hour}));
+  // One job on one thread, as the program ran before a file could take threads, against as
+  // many jobs as cores (one thread a file then); each run into an empty folder.
+  const auto empty = [&] { EmptyFolder(perFile); };
+  const size_t oneJob = rounds.Add(ProgramTiming(JobsArgs(1, perFile, files), empty));
+  const size_t allJobs = rounds.Add(ProgramTiming(JobsArgs(Cores(), perFile, files), empty));
+  rounds.Run(5);
+
+  const double floorRate = static_cast<double>(HourSlices) / rounds.Best(floor);
+  const double analysisRate =
+      static_cast<double>(Rate) * 3600 / FloorSlices::N / rounds.Best(oneThread);
+  const double ceiling = Cores() * rounds.Best(oneCopy) / rounds.Best(allCopies);
+  const double threadsSpeedUp = rounds.Best(oneThread) / rounds.Best(allThreads);
+  const double jobsSpeedUp = rounds.Best(oneJob) / rounds.Best(allJobs);
+  bench::Report("batch_floor_1024", floorRate, "slices/s");
+  bench::Report("batch_analysis_1024", analysisRate, "slices/s");
+  bench::Report("batch_analysis_vs_floor", analysisRate / floorRate, "x");
+  bench::Report("parallel_ceiling", ceiling, "x");
+  bench::Report("one_file_threads_speedup", threadsSpeedUp, "x");
+  bench::Report("one_file_threads_vs_ceiling", threadsSpeedUp / ceiling, "x");
+  bench::Report("batch_jobs_speedup", jobsSpeedUp, "x");
+  bench::Report("parallel_ceiling", ceiling, "x");
+  bench::Report("batch_jobs_vs_ceiling", jobsSpeedUp / ceiling, "x");
+  bench::Report("batch_jobs_cores", Cores(), "cores");
+  bench::Report("batch_jobs_all_seconds", rounds.Best(allJobs), "s");
+  JobsBeside(perFile, files, ceiling);
   std::filesystem::remove_all(folder);
 }
