@@ -328,18 +328,20 @@ int main() {
   const auto perFile = folder / "per-file";
   const std::string cores = std::to_string(Cores());
 
-  const auto samples = HourSamples(hour);
+  // The runs that write to the disk first in a round, so that what the disk still does after
+  // them is over before the floor and the one-thread run it is set against.
+  const auto empty = [&] { EmptyFolder(perFile); };
   Rounds rounds;
-  const size_t floor = rounds.Add(FloorTiming(hour));
-  const size_t oneCopy = rounds.Add(CopiesTiming(samples, 1));
-  const size_t allCopies = rounds.Add(CopiesTiming(samples, Cores()));
-  const size_t oneThread = rounds.Add(ProgramTiming({"--threads", "1", "--csv", hourCsv, hour}));
-  const size_t allThreads = rounds.Add(ProgramTiming({"--threads", cores, "--csv", hourCsv, hour}));
   // One job on one thread, as the program ran before a file could take threads, against as
   // many jobs as cores (one thread a file then); each run into an empty folder.
-  const auto empty = [&] { EmptyFolder(perFile); };
   const size_t oneJob = rounds.Add(ProgramTiming(JobsArgs(1, perFile, files), empty));
   const size_t allJobs = rounds.Add(ProgramTiming(JobsArgs(Cores(), perFile, files), empty));
+  const auto samples = HourSamples(hour);
+  const size_t oneCopy = rounds.Add(CopiesTiming(samples, 1));
+  const size_t allCopies = rounds.Add(CopiesTiming(samples, Cores()));
+  const size_t floor = rounds.Add(FloorTiming(hour));
+  const size_t oneThread = rounds.Add(ProgramTiming({"--threads", "1", "--csv", hourCsv, hour}));
+  const size_t allThreads = rounds.Add(ProgramTiming({"--threads", cores, "--csv", hourCsv, hour}));
   rounds.Run(5);
 
   const double floorRate = static_cast<double>(HourSlices) / rounds.Best(floor);
