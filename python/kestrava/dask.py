@@ -70,11 +70,13 @@ def _add_levels(*parts: _CorpusPart) -> _CorpusPart:
     return level[0]
 
 
-def _results_as_they_finish(futures: list) -> list:
+def _results_as_they_finish(futures: list, client: Any) -> list:
     # Fetched while the rest still run, the last levels of the tree cost no round of transfers
-    # between workers: only the last result is left to fetch when the last analysis ends.
+    # between workers: only the last result is left to fetch when the last analysis ends. On
+    # the loop of the client that holds them: as_completed otherwise takes the process's default
+    # client, which may be another (and waits across loops, several times slower) or none.
     results = {}
-    for future, result in distributed.as_completed(futures, with_results=True):
+    for future, result in distributed.as_completed(futures, loop=client.loop, with_results=True):
         results[future.key] = result
     return [results[future.key] for future in futures]
 
@@ -139,7 +141,7 @@ def corpus_average(paths: Iterable[os.PathLike | str], client: Any, fft: int = 1
     while len(level) > width:
         level = [client.submit(_add_levels, *level[i:i + width], pure=False)
                  for i in range(0, len(level), width)]
-    corpus = _add_levels(*_results_as_they_finish(level))
+    corpus = _add_levels(*_results_as_they_finish(level, client))
     if not corpus.by_rate:
         if corpus.refused:
             raise kestrava.FileError(*corpus.refused[0])

@@ -1,5 +1,7 @@
 """kestrava.dask.corpus_average on a real cluster: a scheduler and three one-thread workers,
 each its own process on 127.0.0.1, against kestrava-analyze over the same 300 files."""
+import subprocess
+import sys
 import threading
 import time
 
@@ -74,6 +76,25 @@ def test_per_file_csvs_are_those_of_jobs(corpus, first_run, tmp_path):
     for name in jobs:
         assert without_date((folder / name).read_text()) == \
             without_date((tmp_path / "jobs" / name).read_text()), name
+
+
+def test_a_client_that_is_not_the_default_one_gives_the_same_result(cluster, corpus, first_run,
+                                                                     tmp_path):
+    # In a process of its own, whose only client is not its default one.
+    paths, _ = corpus
+    expected, _ = first_run
+    script = f"""
+import distributed, numpy, kestrava.dask
+client = distributed.Client(scheduler_file={cluster.scheduler_file!r}, set_as_default=False)
+spectra = kestrava.dask.corpus_average({paths!r}, client, fft=2048, window="Blackman")
+for rate, spectrum in spectra.items():
+    numpy.save({str(tmp_path)!r} + f"/{{rate}}.npy", spectrum.average_db)
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    for rate, spectrum in expected.items():
+        assert np.load(tmp_path / f"{rate}.npy").tobytes() == spectrum.average_db.tobytes()
 
 
 def test_a_worker_killed_mid_run_leaves_the_result_unchanged(cluster, corpus, first_run):
