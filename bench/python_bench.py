@@ -2,7 +2,7 @@
 python_analyze_overhead: kestrava.analyze and to_csv on a 10-minute file, over the time
   kestrava-analyze takes for the same CSV (wall time, best of 5 each; target <= 1.1);
 dask_corpus_speedup: corpus_average of 600 files of 10 s on a cluster of 4 one-thread workers,
-  against 1 such worker (best of 3 each; target >= 3).
+  against 1 such worker (best of 3 each, taken in turn; target >= 3).
 Usage: python3 bench/python_bench.py BUILD_FOLDER (with BUILD_FOLDER/python on PYTHONPATH)."""
 import os
 import pathlib
@@ -54,13 +54,20 @@ def analyze_overhead(build: pathlib.Path, folder: pathlib.Path) -> None:
 def corpus_speedup(folder: pathlib.Path) -> None:
     paths = [write_wav(folder / f"take{i:03}.wav", 22050, speech_like(10, 22050, i))
              for i in range(600)]
-    seconds = {}
-    for workers in (1, 4):
-        cluster = LocalCluster(str(folder), workers=workers, threads=1)
-        try:
-            run = lambda: kestrava.dask.corpus_average(paths, cluster.client)  # noqa: E731
-            seconds[workers] = best_of(3, run)
-        finally:
+    clusters = {}
+    try:
+        for workers in (1, 4):
+            (folder / f"cluster-{workers}").mkdir()
+            clusters[workers] = LocalCluster(str(folder / f"cluster-{workers}"), workers=workers,
+                                             threads=1)
+        # In turn, so that both sizes see the same spells of a machine whose speed moves.
+        seconds = {workers: float("inf") for workers in clusters}
+        for _ in range(3):
+            for workers, cluster in clusters.items():
+                run = lambda: kestrava.dask.corpus_average(paths, cluster.client)  # noqa: E731
+                seconds[workers] = min(seconds[workers], best_of(1, run))
+    finally:
+        for cluster in clusters.values():
             cluster.stop()
     report("dask_corpus_speedup", seconds[1] / seconds[4], "x")
 
