@@ -2,7 +2,8 @@
 // loop of the same parts (the floor), the whole kestrava-analyze process on one thread against
 // it, what the machine's cores give at all (the ceiling), and the whole process on every core:
 // one file on all threads, and 200 files of 10 s on all jobs, each beside the ceiling; for the
-// last also over the CSVs of a run before, the disk's part, and with the CSVs in memory.
+// last also over the CSVs of a run before, the disk's part, on twice the files, and with the
+// CSVs in memory.
 #include <fcntl.h>
 #include <fftw3.h>
 #include <sndfile.h>
@@ -294,7 +295,8 @@ std::vector<std::string> JobsArgs(int jobs, const std::filesystem::path& csvFold
 }
 
 // Where the time of the jobs' runs goes: the same runs over the CSVs of the run before, the
-// disk's part of that, and the runs with the CSVs in memory.
+// disk's part of that, the runs over twice the files (each twice), whose costs paid once a run
+// weigh half as much, and the runs with the CSVs in memory.
 void JobsBeside(const std::filesystem::path& csvFolder, const std::vector<std::string>& files,
                 double ceiling) {
   const auto replacing = [&](int jobs) {
@@ -304,6 +306,14 @@ void JobsBeside(const std::filesystem::path& csvFolder, const std::vector<std::s
   bench::Report("batch_jobs_replacing_speedup", replacingSpeedUp, "x");
   bench::Report("batch_jobs_replacing_vs_ceiling", replacingSpeedUp / ceiling, "x");
   bench::Report("batch_jobs_disk_seconds", DiskSeconds(csvFolder, 2 * Cores()), "s");
+  std::vector<std::string> twice = files;
+  twice.insert(twice.end(), files.begin(), files.end());
+  const auto doubled = [&](int jobs) {
+    return ProgramSeconds(3, JobsArgs(jobs, csvFolder, twice), [&] { EmptyFolder(csvFolder); });
+  };
+  const double doubledSpeedUp = doubled(1) / doubled(Cores());
+  bench::Report("batch_jobs_400_files_speedup", doubledSpeedUp, "x");
+  bench::Report("batch_jobs_400_files_vs_ceiling", doubledSpeedUp / ceiling, "x");
   const std::filesystem::path memory = "/dev/shm";
   if (!std::filesystem::is_directory(memory) || ::access(memory.c_str(), W_OK) != 0) return;
   const auto inMemory = memory / csvFolder.parent_path().filename();
