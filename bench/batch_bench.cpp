@@ -176,13 +176,16 @@ class Rounds {
 
 constexpr size_t HourSlices = static_cast<size_t>(Rate) * 3600 / FloorSlices::N;
 
-// One floor pass over the hour file from the page cache.
+// One floor pass over the hour file from the page cache; a pass that reads less ends the
+// benchmark, so that it cannot pass for a fast one.
 std::function<double()> FloorTiming(const std::string& path) {
   const off_t offset = DataOffset(path);
   Require(offset > 0, "no data chunk in " + path);
-  Require(FloorPass(path, offset) == HourSlices,
-          "short read of " + path);  // and the file is in the page cache
-  return [path, offset] { return Seconds([&] { FloorPass(path, offset); }); };
+  const auto pass = [path, offset] {
+    Require(FloorPass(path, offset) == HourSlices, "short read of " + path);
+  };
+  pass();  // and the file is in the page cache
+  return [pass] { return Seconds(pass); };
 }
 
 // The hour's samples, held in memory for the ceiling's copies.
