@@ -234,10 +234,10 @@ std::function<double()> ProgramTiming(
 
 double ProgramSeconds(int runs, const std::vector<std::string>& args,
                       std::function<void()> prepare) {
-  const auto timing = ProgramTiming(args, std::move(prepare));
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) best = std::min(best, timing());
-  return best;
+  Rounds rounds;
+  const size_t timing = rounds.Add(ProgramTiming(args, std::move(prepare)));
+  rounds.Run(runs);
+  return rounds.Best(timing);
 }
 
 int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }

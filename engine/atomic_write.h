@@ -42,8 +42,8 @@ struct GroupWritten {
 };
 // Writes each file as WriteFileAtomically does, but flushes each filesystem the files are on once
 // for all of them, as a disk takes about as long to flush many files as one, and hands back the
-// files replaced. No file takes its
-// name before its bytes are on the disk; a failed flush fails every file it was to make durable.
+// files replaced. No file takes its name before its bytes are on the disk; a failed flush fails
+// every file it was to make durable.
 GroupWritten WriteFilesAtomically(std::span<const FileToWrite> files);
 
 // The steps the staged files of atomic_file.h share with it.
