@@ -29,6 +29,7 @@
 #include "atomic_write.h"
 #include "bench_report.h"
 #include "decibel_levels.h"
+#include "run_program.h"
 #include "window_functions.h"
 
 namespace {
@@ -218,17 +219,17 @@ std::function<double()> CopiesTiming(std::shared_ptr<const std::vector<int16_t>>
 // failure ends the benchmark, so that a refusal cannot pass for a fast run.
 std::function<double()> ProgramTiming(
     const std::vector<std::string>& args, std::function<void()> prepare = [] {}) {
-  std::string command = "'" KESTRAVA_ANALYZE_PROGRAM "'";
-  for (const auto& arg : args) command += " '" + arg + "'";
-  command += " >/dev/null";
-  return [command, prepare] {
+  return [args, prepare] {
     prepare();
-    return Seconds([&] {
-      if (const int status = std::system(command.c_str()); status != 0) {
-        std::fprintf(stderr, "batch_bench: %s ended with status %d\n", command.c_str(), status);
-        std::exit(1);
-      }
-    });
+    bench::ProgramEnd end;
+    const double seconds =
+        Seconds([&] { end = bench::RunProgram(KESTRAVA_ANALYZE_PROGRAM, args, true); });
+    if (end.spawnError != 0 || end.status != 0) {
+      std::fprintf(stderr, "batch_bench: kestrava-analyze did not run or failed (%s, status %d)\n",
+                   std::strerror(end.spawnError), end.status);
+      std::exit(1);
+    }
+    return seconds;
   };
 }
 

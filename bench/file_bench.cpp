@@ -3,9 +3,7 @@
 // 44.1 kHz mono file at two FFT sizes, and the peak resident memory of a whole process that
 // analyses a 1-hour file (a child process, so that nothing else weighs in).
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +20,7 @@
 
 #include "bench_report.h"
 #include "fake_platform.h"
+#include "run_program.h"
 
 extern char** environ;
 
@@ -110,18 +109,12 @@ int PeakRssChild(const std::string& path) {
   return slices > 0 ? 0 : 1;
 }
 
-void PeakRss(const char* self, const std::filesystem::path& path) {
-  std::string flag = "--peak-rss";
-  std::string file = path.string();
-  std::string program = self;
-  char* arguments[] = {program.data(), flag.data(), file.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) != 0) {
-    std::fprintf(stderr, "file_bench: the child process did not start\n");
-    return;
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+void PeakRss(const std::filesystem::path& path) {
+  const bench::ProgramEnd end =
+      bench::RunProgram("/proc/self/exe", {"--peak-rss", path.string()}, false);
+  if (end.spawnError != 0)
+    std::fprintf(stderr, "file_bench: the child process did not start: %s\n",
+                 std::strerror(end.spawnError));
 }
 
 }  // namespace
@@ -141,7 +134,7 @@ int main(int argc, char** argv) {
 
   const auto hour = folder / "voiced-1h-44100Hz.wav";
   WriteVoicedFile(hour, 3600);
-  PeakRss(argv[0], hour);
+  PeakRss(hour);
   std::filesystem::remove_all(folder);
   return 0;
 }
