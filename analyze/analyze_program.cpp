@@ -5,15 +5,17 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
 #include "analyze_outputs.h"
-#include "background_writes.h"
 #include "atomic_write.h"
+#include "background_writes.h"
+#include "fft_lib.h"
 
 namespace {
 
@@ -45,8 +47,7 @@ int RunOneBatch(const AnalyzeOptions& options, std::ostream& out, std::ostream& 
   if (outcome.source.files.empty()) return ExitSomethingSkipped;
   // A comparison asked for and not made: the outputs without it would pass for the answer.
   if (!options.referencePath.empty()) {
-    if (auto refusal =
-            TakeReference(outcome, options.referencePath, plot.get(), when)) {
+    if (auto refusal = TakeReference(outcome, options.referencePath, plot.get(), when)) {
       report(*refusal);
       return ExitSomethingSkipped;
     }
@@ -115,6 +116,8 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
 
 int RunAnalyzeWith(const AnalyzeOptions& options, std::ostream& out, std::ostream& errors,
                    std::time_t when, const PictureMaker& makePicture) {
+  // The first plan of a size takes FFTW milliseconds, which every job would otherwise wait for.
+  const std::jthread planning([n = options.fftSize] { PrepareTransforms(n); });
   if (auto refusal = CheckOutputs(options)) {
     errors << *refusal << '\n';
     return ExitUsage;

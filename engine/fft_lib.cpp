@@ -161,3 +161,5 @@ void fft_float(int n, int /*direction*/, const float* realIn, const float* imagI
 const float* RealHalfSpectrum(int n, const float* realIn) {
   return CacheFor(n).HalfSpectrum(realIn);
 }
+
+void PrepareTransforms(int n) { TransformCache{n}; }

@@ -16,3 +16,8 @@ void fft_float(int n, int direction, const float* realIn, const float* imagIn, f
 // neither its scan of imagIn nor its mirrored upper half. The pairs live in this thread's cache
 // and stay valid until the thread's next transform. realIn (n singles) is only read; n >= 1.
 const float* RealHalfSpectrum(int n, const float* realIn);
+
+// Plans the real-input transform of n points once and lets the plan go: FFTW keeps what its
+// planner found, so that every thread's own plan of that size, made later, is made at once. On a
+// thread of its own while start-up goes on; threads that plan meanwhile wait for it. n >= 1.
+void PrepareTransforms(int n);

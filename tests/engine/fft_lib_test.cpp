@@ -118,6 +118,25 @@ TEST(FftFloat, ThreadsWithDifferentSizesDoNotDisturbEachOther) {
   EXPECT_TRUE(ok2);
 }
 
+// A size prepared on one thread while others make their first plans of it: the planner is
+// shared, so the preparing must not race with their planning, nor change what they compute.
+TEST(PrepareTransforms, WhileOtherThreadsPlanTheSameSizeTheirTransformsStayRight) {
+  const int n = 1536;  // of no other test, so that the threads make the first plans of it
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-1000, 1000);
+  std::vector<float> re(n), zeros(n, 0.0f);
+  for (float& v : re) v = value(random);
+  const std::vector<Complex> expected = PlainDft(re, zeros);
+  std::vector<Spectrum> results(3);
+  {
+    std::jthread preparing([] { PrepareTransforms(n); });
+    std::vector<std::jthread> transforming;
+    for (Spectrum& result : results)
+      transforming.emplace_back([&] { result = Transform(re, zeros); });
+  }
+  for (const Spectrum& result : results) ExpectSpectrum(result, expected, 0.5);
+}
+
 // The direct real-input transform gives the bins of the general one to the bit, whether the
 // input has the plan's alignment or not, and leaves its input alone.
 TEST(RealHalfSpectrum, SameBitsAsFftFloatWithAZeroImaginaryInput) {
