@@ -22,6 +22,8 @@ struct SliceLevelThreads::AlignedArray {
 // The chunks' and the threads' buffers lie in two stores made at the start, neither cleared nor
 // touched: a short file's pages are never made, a long one's are made by the threads that
 // first write them, side by side, and no thread maps memory while the others fault theirs in.
+// Large pages: in small ones, the faults of a long file's first chunks queued on the process's
+// memory-map lock and held most threads up for the first tenth of a second.
 struct SliceLevelThreads::Chunk {
   int16_t* samples = nullptr;  // filled by the caller; with ReadSlices, not used
   float* levels = nullptr;
@@ -39,15 +41,15 @@ struct SliceLevelThreads::Workspace {
 };
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
-                           int slicesPerChunk)
+                                     int slicesPerChunk)
     : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, nullptr, {}) {}
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
-                           int slicesPerChunk, Fold fold, ReadSlices read)
+                                     int slicesPerChunk, Fold fold, ReadSlices read)
     : SliceLevelThreads(threads, n, windowCoef, ampScale, slicesPerChunk, &fold, std::move(read)) {}
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
-                           int slicesPerChunk, const Fold* fold, ReadSlices read)
+                                     int slicesPerChunk, const Fold* fold, ReadSlices read)
     : m_n(n),
       m_windowCoef(windowCoef),
       m_ampScale(ampScale),
@@ -78,16 +80,19 @@ void SliceLevelThreads::MakeBuffers(int threads) {
   const int chunks = std::max(4, 4 * threads);
   const auto samples = static_cast<size_t>(m_slicesPerChunk) * m_n;
   const auto levels = static_cast<size_t>(m_slicesPerChunk) * (m_n / 2);
-  m_levelStore = std::make_unique_for_overwrite<float[]>(levels * chunks);
-  m_sampleStore = std::make_unique_for_overwrite<int16_t[]>(samples * (m_read ? threads : chunks));
+  m_levelStore = std::make_unique<HugePageStore>(sizeof(float) * levels * chunks);
+  m_sampleStore = std::make_unique<HugePageStore>(sizeof(int16_t) * samples *
+                                                  static_cast<size_t>(m_read ? threads : chunks));
+  float* const levelStore = m_levelStore->As<float>();
+  int16_t* const sampleStore = m_sampleStore->As<int16_t>();
   for (int i = 0; i < chunks; ++i) {
     auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
-    chunk->levels = m_levelStore.get() + levels * i;
-    if (!m_read) chunk->samples = m_sampleStore.get() + samples * i;
+    chunk->levels = levelStore + levels * i;
+    if (!m_read) chunk->samples = sampleStore + samples * i;
   }
   for (int i = 0; i < threads; ++i) {
     auto& workspace = m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
-    if (m_read) workspace->samples = m_sampleStore.get() + samples * i;
+    if (m_read) workspace->samples = sampleStore + samples * i;
   }
 }
 
@@ -202,7 +207,8 @@ void SliceLevelThreads::PublishNext(int slices) {
 
 std::span<int16_t> SliceLevelThreads::SamplesToFill() {
   if (m_read) return {};
-  return {m_chunks[m_filled % m_chunks.size()]->samples, static_cast<size_t>(m_slicesPerChunk) * m_n};
+  return {m_chunks[m_filled % m_chunks.size()]->samples,
+          static_cast<size_t>(m_slicesPerChunk) * m_n};
 }
 
 std::span<const float> SliceLevelThreads::FinishFolding() {

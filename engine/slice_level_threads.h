@@ -23,12 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "huge_page_store.h"
+
 class SliceLevelThreads {
  public:
   // threads >= 1 compute (threads - 1 workers, and the caller when it would wait) slices of n
   // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
   // slicesPerChunk slices, 4 chunks per thread in the ring (at least 4).
-  SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk);
+  SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
+                    int slicesPerChunk);
   // Where the threads fold the slices: average (n/2 bins) as FoldIntoAverage at weight
   // firstWeight for the first slice published and one more for each next, and, unless null,
   // maxima (n/2 bins) keeps per bin std::max(held, level) as PeakHold does. The threads fold
@@ -42,7 +45,7 @@ class SliceLevelThreads {
   // into samples, from any thread; returns the whole slices read, fewer at the end of the data.
   using ReadSlices = std::function<int(uint64_t firstSlice, std::span<int16_t> samples)>;
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
-               Fold fold, ReadSlices read = {});
+                    Fold fold, ReadSlices read = {});
   // Ends the workers once each has finished the chunk it computes.
   ~SliceLevelThreads();
   SliceLevelThreads(const SliceLevelThreads&) = delete;
@@ -90,7 +93,7 @@ class SliceLevelThreads {
   using AlignedFloats = AlignedArray<float>;
 
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
-               const Fold* fold, ReadSlices read);
+                    const Fold* fold, ReadSlices read);
   void MakeBuffers(int threads);
   void Work(Workspace& workspace);
   // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
@@ -135,8 +138,7 @@ class SliceLevelThreads {
   const float m_ampScale;
   const int m_slicesPerChunk;
   std::vector<std::unique_ptr<Chunk>> m_chunks;
-  std::unique_ptr<float[]> m_levelStore;
-  std::unique_ptr<int16_t[]> m_sampleStore;
+  std::unique_ptr<HugePageStore> m_levelStore, m_sampleStore;
   std::vector<std::unique_ptr<Workspace>> m_workspaces;  // the caller's first
   std::mutex m_mutex;
   std::condition_variable m_published;  // for the workers: a chunk to compute, or the end
