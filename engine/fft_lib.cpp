@@ -162,4 +162,4 @@ const float* RealHalfSpectrum(int n, const float* realIn) {
   return CacheFor(n).HalfSpectrum(realIn);
 }
 
-void PrepareTransforms(int n) { TransformCache{n}; }
+void PrepareTransforms(int n) { CacheFor(n); }

@@ -17,7 +17,7 @@ void fft_float(int n, int direction, const float* realIn, const float* imagIn, f
 // and stay valid until the thread's next transform. realIn (n singles) is only read; n >= 1.
 const float* RealHalfSpectrum(int n, const float* realIn);
 
-// Plans the real-input transform of n points once and lets the plan go: FFTW keeps what its
-// planner found, so that every thread's own plan of that size, made later, is made at once. On a
-// thread of its own while start-up goes on; threads that plan meanwhile wait for it. n >= 1.
+// Makes this thread's real-input plan of n points now, where it has none, rather than at its
+// first transform; FFTW keeps what its planner found, so that any other thread's plan of that
+// size, made later, is made at once. Threads that plan meanwhile wait for it. n >= 1.
 void PrepareTransforms(int n);

@@ -5,6 +5,7 @@
 
 #include "analyze_slice.h"
 #include "decibel_levels.h"
+#include "fft_lib.h"
 
 // The transform plans want their input aligned as their own buffers are; a buffer of this
 // alignment is used in place instead of being copied.
@@ -333,6 +334,9 @@ bool SliceLevelThreads::ReadInto(Chunk& chunk, Workspace& workspace) {
 }
 
 void SliceLevelThreads::Work(Workspace& workspace) {
+  // Before any chunk: planning takes this thread's first memory, and mapping it then waits for
+  // every other thread's page faults, and theirs for it.
+  PrepareTransforms(m_n);
   std::unique_lock lock(m_mutex);
   if (m_folding) {
     for (;;) {
