@@ -359,8 +359,7 @@ int main() {
   rounds.Run(5);
 
   const double floorRate = static_cast<double>(HourSlices) / rounds.Best(floor);
-  const double analysisRate =
-      static_cast<double>(Rate) * 3600 / FloorSlices::N / rounds.Best(oneThread);
+  const double analysisRate = static_cast<double>(HourSlices) / rounds.Best(oneThread);
   const double ceiling = Cores() * rounds.Best(oneCopy) / rounds.Best(allCopies);
   const double threadsSpeedUp = rounds.Best(oneThread) / rounds.Best(allThreads);
   const double jobsSpeedUp = rounds.Best(oneJob) / rounds.Best(allJobs);

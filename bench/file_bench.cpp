@@ -22,8 +22,6 @@
 #include "fake_platform.h"
 #include "run_program.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int Rate = 44100;

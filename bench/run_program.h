@@ -14,7 +14,7 @@ extern char** environ;
 namespace bench {
 
 struct ProgramEnd {
-  int spawnError = 0;  // errno of a start that failed; then status means nothing
+  int spawnError = 0;  // errno of a start or wait that failed; then status means nothing
   int status = 0;      // as waitpid gives it
 };
 
