@@ -67,11 +67,11 @@ void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
     FoldLevels(state, state.RealOut.data(), updateAverage);
     return;
   }
-  thread_local std::vector<double> powers;
-  powers.resize(static_cast<size_t>(n / 2));
-  SliceLevelsAndPowers(n, state.Windowed.data(), state.AmpScale, state.RealOut.data(),
-                       powers.data());
-  FoldSliceLevels(state, state.RealOut.data(), true, powers.data());
+  // The powers go straight from the transform into the sums.
+  const float* pairs = RealHalfSpectrum(n, state.Windowed.data());
+  ScaledLevelsDbFromPairs(pairs, n / 2, state.AmpScale, state.RealOut.data());
+  state.Power.AddPowersOfPairs(pairs, n / 2, state.AmpScale);
+  FoldLevels(state, state.RealOut.data(), true);
 }
 
 void SliceLevelsDb(int n, const float* windowed, float ampScale, float* levelsDb) {

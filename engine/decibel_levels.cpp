@@ -27,12 +27,11 @@ void ScaledLevelsDbFromPairs(const float* pairs, int count, float ampScale, floa
 }
 
 void ScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* powers) {
-  // The squares of singles are exact in double, so the sum rounds once, as in the levels.
-  const double scaleSquared = Squared(ampScale);
-  for (int i = 0; i < count; ++i) {
-    const double re = pairs[2 * i], im = pairs[2 * i + 1];
-    powers[i] = (re * re + im * im) * scaleSquared;
-  }
+  Chosen().pairPowers(pairs, count, Squared(ampScale), powers);
+}
+
+void AddScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* sums) {
+  Chosen().addPairPowers(pairs, count, Squared(ampScale), sums);
 }
 
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average) {

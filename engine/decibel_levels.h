@@ -15,5 +15,9 @@ void ScaledLevelsDbFromPairs(const float* pairs, int count, float ampScale, floa
 // scaled power each level of ScaledLevelsDbFromPairs is the logarithm of, before its floor.
 void ScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* powers);
 
+// sums[i] += the power ScaledPowersFromPairs gives for bin i, rounded before it is added: the
+// bits of storing the powers and adding them after.
+void AddScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* sums);
+
 // average[i] = (levelsDb[i] + sliceCount * average[i]) / (sliceCount + 1), in double.
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average);

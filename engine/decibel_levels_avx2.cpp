@@ -136,21 +136,44 @@ Avx2Fma void Average(const float* levelsDb, int count, double weight, double* av
   const __m256d total = Broadcast(weight + 1);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    // Multiply and add stay separate, so that the average is the plain double formula: with
-    // FMA enabled here the compiler would fuse them and round once where the formula rounds
-    // twice, and the empty asm keeps the rounded product from being fused.
-    __m256d product = _mm256_mul_pd(w, _mm256_loadu_pd(average + i));
-    asm("" : "+x"(product));
+    const __m256d product = _mm256_mul_pd(w, _mm256_loadu_pd(average + i));
     const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(levelsDb + i)), product);
     _mm256_storeu_pd(average + i, _mm256_div_pd(sum, total));
   }
   PortableDecibelKernels().average(levelsDb + i, count - i, weight, average + i);
 }
 
+// The scaled powers of four bins from their eight interleaved parts, in the portable kernel's
+// steps: exact squares, a sum that rounds once (the horizontal add gives the bins in the order
+// 0, 2, 1, 3), then the scaling.
+Avx2Fma inline __m256d PowersOfPairs(const float* pairs, __m256d scaleSquared) {
+  const __m256d low = _mm256_cvtps_pd(_mm_loadu_ps(pairs));
+  const __m256d high = _mm256_cvtps_pd(_mm_loadu_ps(pairs + 4));
+  const __m256d mixed = _mm256_hadd_pd(_mm256_mul_pd(low, low), _mm256_mul_pd(high, high));
+  return _mm256_mul_pd(_mm256_permute4x64_pd(mixed, 0b11'01'10'00), scaleSquared);
+}
+
+Avx2Fma void PairPowers(const float* pairs, int count, double scaleSquared, double* powers) {
+  const __m256d scale = Broadcast(scaleSquared);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) _mm256_storeu_pd(powers + i, PowersOfPairs(pairs + 2 * i, scale));
+  PortableDecibelKernels().pairPowers(pairs + 2 * i, count - i, scaleSquared, powers + i);
+}
+
+Avx2Fma void AddPairPowers(const float* pairs, int count, double scaleSquared, double* sums) {
+  const __m256d scale = Broadcast(scaleSquared);
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm256_storeu_pd(sums + i,
+                     _mm256_add_pd(_mm256_loadu_pd(sums + i), PowersOfPairs(pairs + 2 * i, scale)));
+  PortableDecibelKernels().addPairPowers(pairs + 2 * i, count - i, scaleSquared, sums + i);
+}
+
 }  // namespace
 
 const DecibelKernels* Avx2DecibelKernels() {
-  static const DecibelKernels kernels{"avx2", Levels, PairLevels, Average};
+  static const DecibelKernels kernels{"avx2",  Levels,     PairLevels,
+                                      Average, PairPowers, AddPairPowers};
   static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return runs ? &kernels : nullptr;
 }

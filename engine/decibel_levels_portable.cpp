@@ -29,9 +29,24 @@ void Average(const float* levelsDb, int count, double weight, double* average) {
   for (int i = 0; i < count; ++i) average[i] = (levelsDb[i] + weight * average[i]) / (weight + 1);
 }
 
+// The squares of singles are exact in double, so the sum rounds once, as in the levels.
+double PairPower(const float* pair, double scaleSquared) {
+  const double re = pair[0], im = pair[1];
+  return (re * re + im * im) * scaleSquared;
+}
+
+void PairPowers(const float* pairs, int count, double scaleSquared, double* powers) {
+  for (int i = 0; i < count; ++i) powers[i] = PairPower(pairs + 2 * i, scaleSquared);
+}
+
+void AddPairPowers(const float* pairs, int count, double scaleSquared, double* sums) {
+  for (int i = 0; i < count; ++i) sums[i] += PairPower(pairs + 2 * i, scaleSquared);
+}
+
 }  // namespace
 
 const DecibelKernels& PortableDecibelKernels() {
-  static const DecibelKernels kernels{"portable", Levels, PairLevels, Average};
+  static const DecibelKernels kernels{"portable", Levels,     PairLevels,
+                                      Average,    PairPowers, AddPairPowers};
   return kernels;
 }

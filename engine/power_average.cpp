@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "analyze_slice.h"
+#include "decibel_levels.h"
 
 void PowerAverage::SwitchOn(int bins) {
   m_on = true;
@@ -27,6 +28,13 @@ void PowerAverage::Add(std::span<const double> powers) {
     throw std::logic_error("a slice's powers for a power average that is off or of another size");
   double* sums = m_sums.data();
   for (size_t k = 0; k < m_sums.size(); ++k) sums[k] += powers[k];
+  ++m_slices;
+}
+
+void PowerAverage::AddPowersOfPairs(const float* pairs, int bins, float ampScale) {
+  if (!m_on || static_cast<size_t>(bins) != m_sums.size())
+    throw std::logic_error("a slice's powers for a power average that is off or of another size");
+  AddScaledPowersFromPairs(pairs, bins, ampScale, m_sums.data());
   ++m_slices;
 }
 

@@ -22,6 +22,9 @@ class PowerAverage {
 
   // Adds one whole slice's powers, one a bin (Sums().size() of them). Only for an on average.
   void Add(std::span<const double> powers);
+  // The same for the slice's transform, `bins` interleaved (re, im) pairs at ampScale: to the
+  // bit what Add of their ScaledPowersFromPairs would sum.
+  void AddPowersOfPairs(const float* pairs, int bins, float ampScale);
   // Takes sums that went on from Sums() elsewhere, per bin by + in slice order (the bits of
   // adding the slices one by one), and the slice count they reached.
   void Replace(std::span<const double> sums, long long slices);

@@ -219,3 +219,40 @@ TEST(DecibelKernels, AverageFullDoublesToTheBitsOfThePlainFormula) {
 }
 
 }  // namespace
+
+namespace {
+
+// The powers are the plain formula's to the bit, stored or added, from every kernel: the
+// exact squares summed once, the scaling rounded before the sum takes it (a fused scaling and
+// sum would round once), over counts that end in a vector's every tail and parts from tiny to
+// near the single range's top.
+TEST(DecibelKernels, PowersAreThePlainFormulasBitsStoredOrAdded) {
+  std::mt19937 random(35);
+  std::uniform_real_distribution<double> mantissa(-2, 2), binade(-60, 120), share(0.1, 10);
+  // The live scale: the file scale's square is a power of two, whose products never round.
+  const double scaleSquared = ScaleSquared(LiveAmpScale(1024));
+  for (const int count : {1, 3, 4, 7, 8, 13, 512}) {
+    std::vector<float> pairs(2 * static_cast<size_t>(count));
+    for (float& part : pairs)
+      part = static_cast<float>(std::ldexp(mantissa(random), static_cast<int>(binade(random))));
+    // Sums of the powers' own size, where the rounding of the scaled power shows.
+    std::vector<double> sums(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const double re = pairs[2 * i], im = pairs[2 * i + 1];
+      sums[i] = (re * re + im * im) * scaleSquared * share(random);
+    }
+    for (const DecibelKernels* k : KernelsOfThisMachine()) {
+      std::vector<double> powers(sums.size()), added = sums;
+      k->pairPowers(pairs.data(), count, scaleSquared, powers.data());
+      k->addPairPowers(pairs.data(), count, scaleSquared, added.data());
+      for (int i = 0; i < count; ++i) {
+        const double re = pairs[2 * i], im = pairs[2 * i + 1];
+        const double power = (re * re + im * im) * scaleSquared;
+        ASSERT_EQ(powers[i], power) << k->name << ", " << count << " bins, bin " << i;
+        ASSERT_EQ(added[i], sums[i] + power) << k->name << ", " << count << " bins, bin " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
