@@ -36,7 +36,7 @@ void WindowSamples(const Sample* samples, const float* coefficients, int n, floa
 }  // namespace
 
 struct SliceLevelThreads::Chunk {
-  int16_t* samples = nullptr;     // filled by the caller; with ReadSlices, not used
+  int16_t* samples = nullptr;     // filled by the caller, or with ReadSlices by its thread
   float* floatSamples = nullptr;  // in place of samples for SampleType::Float
   float* levels = nullptr;
   double* powers = nullptr;  // with powers only
@@ -49,9 +49,7 @@ struct SliceLevelThreads::Chunk {
 // What a computing thread needs of its own.
 struct SliceLevelThreads::Workspace {
   explicit Workspace(int n) : windowed(n) {}
-  AlignedFloats windowed;         // a slice's windowed samples
-  int16_t* samples = nullptr;     // with ReadSlices, the chunk read
-  float* floatSamples = nullptr;  // with ReadFloatSlices, the chunk read
+  AlignedFloats windowed;  // a slice's windowed samples
 };
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
@@ -81,31 +79,71 @@ SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef
       m_withPowers(withPowers),
       m_sampleType(sampleType),
       m_folding(fold != nullptr),
-      m_fold(fold ? *fold : Fold{}),
+      m_threads(std::max(1, threads)),
       m_read(std::move(read)),
       m_readFloats(std::move(readFloats)) {
-  const int count = std::max(1, threads);
+  const int count = m_threads;
   if (m_folding) {
     CutBinRanges(count);
-    const int bins = n / 2;
-    m_average = std::make_unique<AlignedArray<double>>(bins);
-    std::copy_n(m_fold.average, bins, m_average->data);
-    m_newest = std::make_unique<AlignedFloats>(bins);
-    if (m_fold.maxima) {
-      m_maxima = std::make_unique<AlignedFloats>(bins);
-      std::copy_n(m_fold.maxima, bins, m_maxima->data);
-    }
-    if (m_withPowers) {
-      if (m_fold.power->Sums().size() != static_cast<size_t>(bins))
-        throw std::logic_error("a power average of another bin count");
-      m_powerSums = std::make_unique<AlignedArray<double>>(bins);
-      std::copy_n(m_fold.power->Sums().data(), bins, m_powerSums->data);
-      m_powerSlicesBefore = m_fold.power->Slices();
-    }
+    BeginFolding(*fold);
   }
   MakeBuffers(count);
   for (int worker = 1; worker < count; ++worker)
     m_workers.emplace_back([this, worker] { Work(*m_workspaces[worker]); });
+}
+
+void SliceLevelThreads::BeginFolding(const Fold& fold) {
+  if ((fold.power && fold.power->IsOn()) != m_withPowers)
+    throw std::logic_error("a power average where the threads were made for none, or none");
+  m_fold = fold;
+  m_filled = m_taken = m_folded = 0;
+  m_endChunk = std::numeric_limits<uint64_t>::max();
+  m_slicesFilled = m_slicesFolded = m_slicesToRead = 0;
+  std::fill(m_rangeNext.begin(), m_rangeNext.end(), 0);
+  const int bins = m_n / 2;
+  if (!m_average) m_average = std::make_unique<AlignedArray<double>>(bins);
+  std::copy_n(m_fold.average, bins, m_average->data);
+  if (!m_newest) m_newest = std::make_unique<AlignedFloats>(bins);
+  m_maxima.reset();
+  if (m_fold.maxima) {
+    m_maxima = std::make_unique<AlignedFloats>(bins);
+    std::copy_n(m_fold.maxima, bins, m_maxima->data);
+  }
+  if (m_withPowers) {
+    if (m_fold.power->Sums().size() != static_cast<size_t>(bins))
+      throw std::logic_error("a power average of another bin count");
+    if (!m_powerSums) m_powerSums = std::make_unique<AlignedArray<double>>(bins);
+    std::copy_n(m_fold.power->Sums().data(), bins, m_powerSums->data);
+    m_powerSlicesBefore = m_fold.power->Slices();
+  }
+}
+
+bool SliceLevelThreads::Serves(int threads, int n, const float* windowCoef, float ampScale,
+                               int slicesPerChunk, bool withPowers, SampleType sampleType) const {
+  return m_folding && std::max(1, threads) <= m_threads && n == m_n && windowCoef == m_windowCoef &&
+         ampScale == m_ampScale && std::max(1, slicesPerChunk) == m_slicesPerChunk &&
+         withPowers == m_withPowers && sampleType == m_sampleType;
+}
+
+void SliceLevelThreads::Refold(Fold fold, ReadSlices read) {
+  if (m_sampleType != SampleType::Int16 && read)
+    throw std::logic_error("16-bit reads for threads made for floats");
+  Restart(fold, std::move(read), {});
+}
+
+void SliceLevelThreads::Refold(Fold fold, ReadFloatSlices read) {
+  if (m_sampleType != SampleType::Float)
+    throw std::logic_error("float reads for threads made for 16-bit samples");
+  Restart(fold, {}, std::move(read));
+}
+
+void SliceLevelThreads::Restart(const Fold& fold, ReadSlices read, ReadFloatSlices readFloats) {
+  if (!m_folding) throw std::logic_error("a new fold for threads that do not fold");
+  const std::lock_guard lock(m_mutex);
+  m_read = std::move(read);
+  m_readFloats = std::move(readFloats);
+  BeginFolding(fold);
+  for (auto& chunk : m_chunks) chunk->state = ChunkState::Free;
 }
 
 void SliceLevelThreads::MakeBuffers(int threads) {
@@ -118,29 +156,21 @@ void SliceLevelThreads::MakeBuffers(int threads) {
   if (m_withPowers)
     m_powerStore = std::make_unique<HugePageStore>(sizeof(double) * levels * chunks);
   const bool floats = m_sampleType == SampleType::Float;
-  m_sampleStore =
-      std::make_unique<HugePageStore>((floats ? sizeof(float) : sizeof(int16_t)) * samples *
-                                      static_cast<size_t>(Reads() ? threads : chunks));
+  // Samples a chunk: whether the caller fills them or the threads read them, the ring serves
+  // the next file either way.
+  m_sampleStore = std::make_unique<HugePageStore>((floats ? sizeof(float) : sizeof(int16_t)) *
+                                                  samples * static_cast<size_t>(chunks));
   float* const levelStore = m_levelStore->As<float>();
-  int16_t* const sampleStore = m_sampleStore->As<int16_t>();
   for (int i = 0; i < chunks; ++i) {
     auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
     chunk->levels = levelStore + levels * i;
     if (m_powerStore) chunk->powers = m_powerStore->As<double>() + levels * i;
-    if (Reads()) continue;
     if (floats)
       chunk->floatSamples = m_sampleStore->As<float>() + samples * i;
     else
-      chunk->samples = sampleStore + samples * i;
+      chunk->samples = m_sampleStore->As<int16_t>() + samples * i;
   }
-  for (int i = 0; i < threads; ++i) {
-    auto& workspace = m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
-    if (!Reads()) continue;
-    if (floats)
-      workspace->floatSamples = m_sampleStore->As<float>() + samples * i;
-    else
-      workspace->samples = sampleStore + samples * i;
-  }
+  for (int i = 0; i < threads; ++i) m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
 }
 
 void SliceLevelThreads::CutBinRanges(int threads) {
@@ -293,6 +323,9 @@ std::span<const float> SliceLevelThreads::FinishFolding() {
     else
       m_freed.wait(lock);
   }
+  // A thread may still read a chunk after the end of the data, which nothing folds: once this
+  // returns, the source may close.
+  m_freed.wait(lock, [this] { return m_tasksRunning == 0; });
   const int bins = m_n / 2;
   std::copy_n(m_average->data, bins, m_fold.average);
   if (m_maxima) std::copy_n(m_maxima->data, bins, m_fold.maxima);
@@ -357,10 +390,12 @@ void SliceLevelThreads::RunTask(std::unique_lock<std::mutex>& lock, Workspace& w
     int count = 1;
     while (Foldable(first + count)) ++count;
     m_rangeBusy[r] = 1;
+    ++m_tasksRunning;
     WakeForTasks();
     lock.unlock();
     FoldRange(first, count, m_rangeStart[r], m_rangeStart[r + 1]);
     lock.lock();
+    --m_tasksRunning;
     m_rangeBusy[r] = 0;
     m_rangeNext[r] += static_cast<uint64_t>(count);
     const int ranges = static_cast<int>(m_rangeNext.size());
@@ -384,11 +419,13 @@ void SliceLevelThreads::ComputeNext(std::unique_lock<std::mutex>& lock, Workspac
   const uint64_t index = m_taken++;
   Chunk& chunk = *m_chunks[index % m_chunks.size()];
   chunk.state = ChunkState::Computing;
+  ++m_tasksRunning;
   WakeForTasks();
   lock.unlock();
-  const bool cameShort = !ReadInto(chunk, workspace);
+  const bool cameShort = !ReadInto(chunk);
   Compute(chunk, workspace);
   lock.lock();
+  --m_tasksRunning;
   if (cameShort) m_endChunk = std::min(m_endChunk, index);
   chunk.state = ChunkState::Computed;
 }
@@ -418,12 +455,12 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
   }
 }
 
-bool SliceLevelThreads::ReadInto(Chunk& chunk, Workspace& workspace) {
+bool SliceLevelThreads::ReadInto(Chunk& chunk) {
   if (!Reads()) return true;
   const int wanted = chunk.slices;
   const size_t count = static_cast<size_t>(wanted) * m_n;
-  const int whole = m_readFloats ? m_readFloats(chunk.firstSlice, {workspace.floatSamples, count})
-                                 : m_read(chunk.firstSlice, {workspace.samples, count});
+  const int whole = m_readFloats ? m_readFloats(chunk.firstSlice, {chunk.floatSamples, count})
+                                 : m_read(chunk.firstSlice, {chunk.samples, count});
   chunk.slices = std::clamp(whole, 0, wanted);
   return whole >= wanted;
 }
@@ -451,14 +488,12 @@ void SliceLevelThreads::Work(Workspace& workspace) {
 void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
   const int n = m_n;
   float* const windowed = workspace.windowed.data;
-  const int16_t* const chunkSamples = m_read ? workspace.samples : chunk.samples;
-  const float* const chunkFloats = m_readFloats ? workspace.floatSamples : chunk.floatSamples;
   for (int s = 0; s < chunk.slices; ++s) {
     const size_t first = static_cast<size_t>(s) * n;
-    if (chunkFloats)
-      WindowSamples(chunkFloats + first, m_windowCoef, n, windowed);
+    if (chunk.floatSamples)
+      WindowSamples(chunk.floatSamples + first, m_windowCoef, n, windowed);
     else
-      WindowSamples(chunkSamples + first, m_windowCoef, n, windowed);
+      WindowSamples(chunk.samples + first, m_windowCoef, n, windowed);
     if (!m_folding) {
       if (m_withPowers)
         SliceLevelsAndPowers(n, windowed, m_ampScale, LevelsAt(chunk, s, 0, n / 2),

@@ -86,11 +86,21 @@ class SliceLevelThreads {
   // Publishes nothing more; what was published is still read and folded.
   void StopReading();
   // With Fold: computes and folds on this thread until every published slice is folded, or
-  // with ReadSlices every slice before the end of the data; returns the levels of the last
-  // slice folded (empty when none was).
+  // with ReadSlices every slice before the end of the data, and no thread reads any more;
+  // returns the levels of the last slice folded (empty when none was).
   std::span<const float> FinishFolding();
   // With Fold, after FinishFolding: the slices folded.
   uint64_t SlicesFolded();
+
+  // With Fold, after FinishFolding: the same threads, plans and ring fold the next run, as new
+  // SliceLevelThreads of the same arguments but fold and read would, with nothing of the last
+  // run carried over. A batch of files makes them once, and faults their pages in once.
+  void Refold(Fold fold, ReadSlices read = {});
+  void Refold(Fold fold, ReadFloatSlices read);
+  // Whether Refold serves a run that wants `threads` threads (these are as many or more) and
+  // the other arguments these were made with.
+  bool Serves(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
+              bool withPowers, SampleType sampleType) const;
 
   // Without Fold: whether a published chunk is still to be taken.
   bool AnyPublished() const { return m_folded < m_filled; }
@@ -117,10 +127,13 @@ class SliceLevelThreads {
   // Whether the threads read the slices themselves.
   bool Reads() const { return m_read || m_readFloats; }
   void MakeBuffers(int threads);
+  // Takes the fold's targets and starts counting chunks and slices afresh.
+  void BeginFolding(const Fold& fold);
+  void Restart(const Fold& fold, ReadSlices read, ReadFloatSlices readFloats);
   void Work(Workspace& workspace);
   // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
   // they came short.
-  bool ReadInto(Chunk& chunk, Workspace& workspace);
+  bool ReadInto(Chunk& chunk);
   // Whether a chunk read came short.
   bool DataEnded() const;
   // The chunks to fold: those up to the one that came short, or all published.
@@ -176,9 +189,11 @@ class SliceLevelThreads {
   uint64_t m_filled = 0, m_taken = 0, m_folded = 0;
   bool m_ending = false;
   const bool m_folding;
-  const Fold m_fold{};
-  const ReadSlices m_read;
-  const ReadFloatSlices m_readFloats;
+  const int m_threads;
+  Fold m_fold{};
+  ReadSlices m_read;
+  ReadFloatSlices m_readFloats;
+  int m_tasksRunning = 0;  // threads computing or folding with the lock released
   // The first chunk whose read came short: the last one folded.
   uint64_t m_endChunk = std::numeric_limits<uint64_t>::max();
   uint64_t m_slicesFilled = 0, m_slicesFolded = 0;

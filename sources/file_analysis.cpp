@@ -80,10 +80,6 @@ class ThreadsReadSlices {
   std::optional<std::pair<uint64_t, std::string>> m_fault;
 };
 
-// Eight reader blocks a chunk of the folding threads: what a chunk costs in wake-ups and turns
-// under the lock is then small beside its computing.
-int FoldChunkSlices(int n) { return std::max(2, 8 * SndfileReader::BlockFrames / n); }
-
 bool IsFolder(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(path, error);
@@ -97,6 +93,12 @@ FileAnalysis::FileAnalysis(AnalyzerState& state, FileBatchListener& listener, Se
       m_settings(std::move(settings)),
       m_lastFrame(-FramePeriod) {
   if (!m_settings.clock) m_settings.clock = SteadyNow;
+}
+
+int FileAnalysis::FoldChunkSlices(int n) {
+  // Two reader blocks: a chunk's turns under the lock stay small beside its computing, and the
+  // ring of every core's chunks stays within the shared cache, its pages few to fault in.
+  return std::max(2, 2 * SndfileReader::BlockFrames / n);
 }
 
 int FileAnalysis::ThreadsForLength(int64_t slices, int n, int threads) {
@@ -166,6 +168,8 @@ void FileAnalysis::ShowAverageOnly() {
 }
 
 void FileAnalysis::EndBatch() {
+  // The threads and their ring serve one batch: the window keeps none while it waits.
+  m_foldThreads.reset();
   // Stops the timer; the listener words the rate in its own locale.
   static_cast<void>(ShowSliceRate(m_state));
   m_state.FileRunning = false;
@@ -286,12 +290,10 @@ bool FileAnalysis::AnalyzeWholeSlices(SndfileReader& reader, const std::string& 
 bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                                       int32_t slices, int threads, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
-  // Two reader blocks to a chunk: computing a chunk outweighs handing it out, and a mono
-  // file is read straight into the chunk.
+  // A mono file is read straight into the chunk.
   const bool withPowers = m_state.Power.IsOn();
   SliceLevelThreads spectra(threads, n, m_state.WindowCoef.data(), m_state.AmpScale,
-                            std::max(2, 2 * SndfileReader::BlockFrames / n), withPowers,
-                            SampleTypeRead());
+                            FoldChunkSlices(n), withPowers, SampleTypeRead());
   int32_t unread = slices;
   bool fault = false;  // the reading ended in a fault after the slices published
   // Reads on into every free chunk of the ring.
@@ -348,23 +350,15 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
     threadsReadFloats.emplace(*direct, channel, n);
   else if (direct && direct->encoding == PcmEncoding::Int16)
     threadsRead.emplace(*direct, channel, n);
-  // Eight reader blocks a chunk: what a chunk costs in wake-ups and turns under the lock is
-  // then small beside its computing.
   const SliceLevelThreads::Fold fold{.average = m_state.AvgSpectrum.data(),
                                      .maxima = maxima.empty() ? nullptr : maxima.data(),
                                      .firstWeight = m_state.SliceCount,
                                      .power = &m_state.Power};
-  const int slicesPerChunk = FoldChunkSlices(n);
-  const float* window = m_state.WindowCoef.data();
-  std::optional<SliceLevelThreads> threadSet;
-  if (threadsReadFloats)
-    threadSet.emplace(threads, n, window, m_state.AmpScale, slicesPerChunk, fold,
-                      threadsReadFloats->Reader());
-  else
-    threadSet.emplace(threads, n, window, m_state.AmpScale, slicesPerChunk, fold,
-                      threadsRead ? threadsRead->Reader() : SliceLevelThreads::ReadSlices{},
-                      SampleTypeRead());
-  SliceLevelThreads& spectra = *threadSet;
+  SliceLevelThreads& spectra =
+      threadsReadFloats
+          ? FoldThreads(threads, fold, threadsReadFloats->Reader())
+          : FoldThreads(threads, fold,
+                        threadsRead ? threadsRead->Reader() : SliceLevelThreads::ReadSlices{});
   std::optional<std::string> fault;
   if (threadsRead || threadsReadFloats) {
     LetThreadsRead(spectra, slices, fileN, fileCount);
@@ -394,6 +388,27 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
     return false;
   }
   return true;
+}
+
+template <class Read>
+SliceLevelThreads& FileAnalysis::FoldThreads(int threads, const SliceLevelThreads::Fold& fold,
+                                             Read read) {
+  const int n = m_state.WindowSize;
+  const float* window = m_state.WindowCoef.data();
+  const bool withPowers = fold.power && fold.power->IsOn();
+  if (m_foldThreads && m_foldThreads->Serves(threads, n, window, m_state.AmpScale,
+                                             FoldChunkSlices(n), withPowers, SampleTypeRead())) {
+    m_foldThreads->Refold(fold, std::move(read));
+    return *m_foldThreads;
+  }
+  m_foldThreads.reset();  // its threads end before the new ones start
+  if constexpr (std::is_same_v<Read, SliceLevelThreads::ReadFloatSlices>)
+    m_foldThreads.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold,
+                          std::move(read));
+  else
+    m_foldThreads.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold,
+                          std::move(read), SampleTypeRead());
+  return *m_foldThreads;
 }
 
 void FileAnalysis::LetThreadsRead(SliceLevelThreads& threads, int32_t slices, int fileN,

@@ -56,6 +56,8 @@ class FileAnalysis {
     bool threadsFitLength = false;
   };
 
+  // The slices of a chunk the folding threads hand out, at N = n.
+  static int FoldChunkSlices(int n);
   // The threads a file of `slices` whole slices of n samples is worth, at most `threads` and at
   // least 1: one for each chunk of slices the threads hand out, counted to the nearest.
   static int ThreadsForLength(int64_t slices, int n, int threads);
@@ -100,6 +102,10 @@ class FileAnalysis {
   // The threads also fold the slices, for when no frame and no observer needs them one by one.
   bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel, int32_t slices,
                        int threads, int fileN, int fileCount);
+  // The batch's folding threads, made for the first file that needs them and again only for a
+  // file that needs others (another sample type, count or window), set to fold this file.
+  template <class Read>
+  SliceLevelThreads& FoldThreads(int threads, const SliceLevelThreads::Fold& fold, Read read);
   // The threads read the slices themselves, until all are folded or the user stops.
   void LetThreadsRead(SliceLevelThreads& threads, int32_t slices, int fileN, int fileCount);
   // This thread reads the slices for the threads; true when a read fault ended them.
@@ -136,6 +142,7 @@ class FileAnalysis {
   SliceLevelThreads::SampleType SampleTypeRead() const;
   // The file is read as floats, into m_floatSamples rather than Samples.
   bool m_readsFloats = false;
+  std::optional<SliceLevelThreads> m_foldThreads;
   std::vector<float> m_floatSamples;
   std::chrono::nanoseconds m_lastFrame;
   bool m_framePending = false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "analyze_slice.h"
@@ -443,7 +444,7 @@ TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSli
 // inside the second chunk, keeps the first chunk and the whole slices before the cut, as the
 // one-thread loop would, and drops the chunks after it.
 TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
-  constexpr int ChunkSlices = 4 * SndfileReader::BlockFrames / N;
+  const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);
   const auto samples = Sine((3 * ChunkSlices + 5) * N, 60, 9000);
   const int kept = ChunkSlices + 2;
   for (const int format : {SF_FORMAT_WAV, SF_FORMAT_W64}) {
@@ -487,10 +488,10 @@ TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
 // and the same message. For a WAV file those are exactly the whole slices before the sector;
 // for a W64 file, which only the decoder reads, those before the decoder's block that failed.
 TEST_F(FileAnalysisTest, ABadSectorKeepsTheSameSlicesWhateverReadsTheFile) {
-  constexpr int ChunkSlices = 8 * SndfileReader::BlockFrames / N;  // of the folding threads
+  const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);  // of the folding threads
   const auto samples = Sine((3 * ChunkSlices + 5) * N, 60, 9000);
-  // Inside the second chunk of the folding threads, in its fourth decoder block, not at the
-  // start of a slice: each way of reading meets it in a request of another size.
+  // Three decoder blocks past the first chunk of the folding threads, not at the start of a
+  // slice: each way of reading meets it in a request of another size.
   const int64_t badFrame = ChunkSlices * N + 3 * SndfileReader::BlockFrames + 5 * N + 700;
   struct Way {
     const char* name;
@@ -627,16 +628,16 @@ namespace {
 // it was given and never none: a file shorter than a chunk stays on one thread, where more
 // would only cost their start, and an hour takes every thread.
 TEST(FileAnalysisThreads, FitTheFileLength) {
-  constexpr int ChunkSlices1024 = 8 * SndfileReader::BlockFrames / 1024;
+  ASSERT_EQ(FileAnalysis::FoldChunkSlices(1024), 64);
+  ASSERT_EQ(FileAnalysis::FoldChunkSlices(4096), 16);
   struct Case {
     int64_t slices;
     int n, threads, expected;
   };
   for (const Case& c :
-       {Case{0, 1024, 15, 1}, Case{ChunkSlices1024 / 2 - 1, 1024, 15, 1}, Case{431, 1024, 15, 2},
-        Case{431, 1024, 1, 1}, Case{431, 4096, 15, 7},  // four times fewer slices a chunk
-        Case{155'039, 1024, 15, 15}, Case{155'039, 1024, 0, 1},
-        Case{int64_t{1} << 40, 1024, 256, 256}}) {
+       {Case{0, 1024, 15, 1}, Case{31, 1024, 15, 1}, Case{96, 1024, 15, 2}, Case{431, 1024, 15, 7},
+        Case{431, 1024, 1, 1}, Case{100, 4096, 15, 6}, Case{155'039, 1024, 15, 15},
+        Case{155'039, 1024, 0, 1}, Case{int64_t{1} << 40, 1024, 256, 256}}) {
     EXPECT_EQ(FileAnalysis::ThreadsForLength(c.slices, c.n, c.threads), c.expected)
         << c.slices << " slices of " << c.n << ", " << c.threads << " threads";
   }
@@ -646,8 +647,8 @@ TEST(FileAnalysisThreads, FitTheFileLength) {
 // order (W64): the power average takes the whole slices alone, with the same bits on one
 // thread and on many, while the level average takes the rest too.
 TEST_F(FileAnalysisTest, PowerAverageTakesTheWholeSlicesWithTheSameBitsOnEveryThreadCount) {
-  constexpr int ChunkSlices = 8 * SndfileReader::BlockFrames / N;
-  constexpr int whole = 2 * ChunkSlices + 3;
+  const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);
+  const int whole = 2 * ChunkSlices + 3;
   std::mt19937 random(29);
   std::uniform_int_distribution<int> sample(-12000, 12000);
   std::vector<int16_t> samples(static_cast<size_t>(whole) * N + 300);
@@ -669,6 +670,75 @@ TEST_F(FileAnalysisTest, PowerAverageTakesTheWholeSlicesWithTheSameBitsOnEveryTh
       if (oneThread.empty()) oneThread = state.Power.Sums();
       EXPECT_EQ(state.Power.Sums(), oneThread);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One batch on the folding threads, which serve its files one after the other and are made
+// again only for a file that wants more of them: a WAV file the threads read, a W64 file the
+// decoder reads in order, a WAV file with a bad sector whose later chunks the threads may still
+// read when its fold ends, a file too short for threads, and a longer WAV file. Whatever the
+// count, the averages, held peaks, power sums and slice count are those of one thread.
+TEST_F(FileAnalysisTest, ABatchOnFoldingThreadsKeepsTheBitsOfOneThread) {
+  const int chunk = FileAnalysis::FoldChunkSlices(N);
+  std::mt19937 random(35);
+  std::uniform_int_distribution<int> sample(-12000, 12000);
+  const auto noise = [&](int slices) {
+    std::vector<int16_t> samples(static_cast<size_t>(slices) * N + 77);
+    for (auto& s : samples) s = static_cast<int16_t>(sample(random));
+    return samples;
+  };
+  const struct {
+    const char* name;
+    int format, slices;
+  } files[] = {{"first.wav", SF_FORMAT_WAV, 2 * chunk + 5},
+               {"decoded.w64", SF_FORMAT_W64, 3 * chunk},
+               {"bad.wav", SF_FORMAT_WAV, 6 * chunk + 1},
+               {"short.wav", SF_FORMAT_WAV, chunk / 4},
+               {"long.wav", SF_FORMAT_WAV, 9 * chunk + 3}};
+  std::vector<std::string> paths;
+  for (const auto& file : files) {
+    paths.push_back(dir.File(file.name));
+    WriteSoundFile(paths.back(), file.format | SF_FORMAT_PCM_16, 22050, 1, noise(file.slices));
+  }
+  const uint64_t badByte = 44 + 2 * (uint64_t{3} * chunk * N + 5000);
+  struct Result {
+    std::vector<double> average, powers;
+    std::vector<float> peaks;
+    int32_t slices;
+    long long powerSlices;
+  };
+  std::optional<Result> oneThread;
+  for (const auto& [threads, fit] : {std::pair{1, false}, {3, false}, {8, false}, {8, true}}) {
+    SCOPED_TRACE(std::to_string(threads) + (fit ? " threads fitted to each file" : " threads"));
+    RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+    state.Power.SwitchOn(N / 2);
+    state.Peaks.SwitchOn(N / 2, 0);
+    listener.errors.clear();
+    FileAnalysis batch{
+        state, listener, {.drawsFrames = false, .threads = threads, .threadsFitLength = fit}};
+    {
+      const BadSector bad(paths[2], badByte);
+      state.FileRunning = true;
+      for (int k = 1; k <= static_cast<int>(paths.size()); ++k)
+        batch.StaticFileGet(paths[k - 1], k, static_cast<int>(paths.size()));
+    }
+    ASSERT_EQ(listener.errors.size(), 1u);
+    EXPECT_EQ(listener.errors[0].path, paths[2]);
+    const Result result{state.AvgSpectrum, state.Power.Sums(), state.Peaks.LevelsDb(),
+                        state.SliceCount, state.Power.Slices()};
+    if (!oneThread) {
+      oneThread = result;
+      continue;
+    }
+    EXPECT_EQ(result.slices, oneThread->slices);
+    EXPECT_EQ(result.powerSlices, oneThread->powerSlices);
+    EXPECT_EQ(result.average, oneThread->average);
+    EXPECT_EQ(result.powers, oneThread->powers);
+    EXPECT_EQ(result.peaks, oneThread->peaks);
   }
 }
 
