@@ -39,7 +39,8 @@ std::string RestartLine(const std::string& path, int32_t rate) {
 BatchOutcome AnalyzeBatch(const AnalysisSettings& settings, std::span<const std::string> files,
                           const std::function<void(const std::string&)>& reportLine,
                           BatchPlot* plot, FileAnalysis::Clock clock,
-                          AveragedSliceObserver observer, const std::string& anyFormatHint) {
+                          AveragedSliceObserver observer, const std::string& anyFormatHint,
+                          KeptFoldThreads* keptThreads) {
   BatchOutcome outcome;
   outcome.source.scale = AmplitudeScale::File;
   outcome.source.formatFullScale = settings.anyFormat;
@@ -72,7 +73,8 @@ BatchOutcome AnalyzeBatch(const AnalysisSettings& settings, std::span<const std:
                          .anyFormat = settings.anyFormat,
                          .channel = settings.channel,
                          .anyFormatHint = anyFormatHint,
-                         .threadsFitLength = settings.threadsFitLength});
+                         .threadsFitLength = settings.threadsFitLength,
+                         .keptThreads = keptThreads});
   const int count = static_cast<int>(entries.size());
   for (int k = 1; k <= count; ++k) {
     const std::string& path = entries[k - 1];

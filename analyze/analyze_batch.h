@@ -40,7 +40,8 @@ BatchOutcome AnalyzeBatch(const AnalysisSettings& settings, std::span<const std:
                           const std::function<void(const std::string&)>& reportLine,
                           BatchPlot* plot = nullptr, FileAnalysis::Clock clock = {},
                           AveragedSliceObserver observer = {},
-                          const std::string& anyFormatHint = AnyFormatHint);
+                          const std::string& anyFormatHint = AnyFormatHint,
+                          KeptFoldThreads* keptThreads = nullptr);
 
 // The files grouped by the rate their headers give, for one batch per rate: each group in the
 // files' order, the groups in the order of their first files. A file whose rate cannot be read

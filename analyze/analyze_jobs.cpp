@@ -21,13 +21,13 @@ std::vector<std::string> PerFileCsvPaths(const std::string& folder,
   return paths;
 }
 
-void RunParallel(int count, int jobs, const std::function<void(int)>& work) {
+void RunParallel(int count, int jobs, const std::function<void(int, int)>& work) {
   std::atomic<int> next{0};
-  const auto worker = [&] {
-    for (int i = next++; i < count; i = next++) work(i);
+  const auto worker = [&](int thread) {
+    for (int i = next++; i < count; i = next++) work(i, thread);
   };
   std::vector<std::jthread> threads;
   const int threadCount = std::max(1, std::min(jobs, count));
-  for (int t = 1; t < threadCount; ++t) threads.emplace_back(worker);
-  worker();
+  for (int t = 1; t < threadCount; ++t) threads.emplace_back(worker, t);
+  worker(0);
 }

@@ -11,6 +11,7 @@
 std::vector<std::string> PerFileCsvPaths(const std::string& folder,
                                          std::span<const std::string> files);
 
-// Calls work(i) once for every i in 0 .. count - 1, on min(jobs, count) threads that each take
-// the next index as they become free; returns when every call has returned.
-void RunParallel(int count, int jobs, const std::function<void(int)>& work);
+// Calls work(i, thread) once for every i in 0 .. count - 1, on min(jobs, count) threads
+// (thread 0 .. that count - 1, whose calls come one after the other) that each take the next
+// index as they become free; returns when every call has returned.
+void RunParallel(int count, int jobs, const std::function<void(int, int)>& work);

@@ -124,10 +124,13 @@ int RunJobs(const AnalyzeOptions& options, std::ostream& errors, std::time_t whe
     report(CannotWriteLine(path, reason));
     anySkipped = true;
   });
-  RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i) {
+  // Each job's folding threads serve its files one after the other.
+  std::vector<KeptFoldThreads> keptThreads(static_cast<size_t>(std::max(1, options.jobs)));
+  RunParallel(static_cast<int>(options.files.size()), options.jobs, [&](int i, int job) {
     const std::string& file = options.files[i];
     try {
-      BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report);
+      BatchOutcome outcome = AnalyzeBatch(settings, std::span(&file, 1), report, nullptr, {}, {},
+                                          AnyFormatHint, &keptThreads[job]);
       if (outcome.source.files.empty() || !outcome.incomplete.empty()) anySkipped = true;
       std::optional<std::string> refusal;
       if (!outcome.source.files.empty()) refusal = LevelsRefusal(outcome);

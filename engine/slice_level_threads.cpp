@@ -73,7 +73,7 @@ SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef
                                      ReadFloatSlices readFloats, bool withPowers,
                                      SampleType sampleType)
     : m_n(n),
-      m_windowCoef(windowCoef),
+      m_windowCoef(windowCoef, windowCoef + n),
       m_ampScale(ampScale),
       m_slicesPerChunk(std::max(1, slicesPerChunk)),
       m_withPowers(withPowers),
@@ -120,9 +120,10 @@ void SliceLevelThreads::BeginFolding(const Fold& fold) {
 
 bool SliceLevelThreads::Serves(int threads, int n, const float* windowCoef, float ampScale,
                                int slicesPerChunk, bool withPowers, SampleType sampleType) const {
-  return m_folding && std::max(1, threads) <= m_threads && n == m_n && windowCoef == m_windowCoef &&
-         ampScale == m_ampScale && std::max(1, slicesPerChunk) == m_slicesPerChunk &&
-         withPowers == m_withPowers && sampleType == m_sampleType;
+  return m_folding && std::max(1, threads) <= m_threads && n == m_n &&
+         std::equal(windowCoef, windowCoef + n, m_windowCoef.begin()) && ampScale == m_ampScale &&
+         std::max(1, slicesPerChunk) == m_slicesPerChunk && withPowers == m_withPowers &&
+         sampleType == m_sampleType;
 }
 
 void SliceLevelThreads::Refold(Fold fold, ReadSlices read) {
@@ -491,9 +492,9 @@ void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
   for (int s = 0; s < chunk.slices; ++s) {
     const size_t first = static_cast<size_t>(s) * n;
     if (chunk.floatSamples)
-      WindowSamples(chunk.floatSamples + first, m_windowCoef, n, windowed);
+      WindowSamples(chunk.floatSamples + first, m_windowCoef.data(), n, windowed);
     else
-      WindowSamples(chunk.samples + first, m_windowCoef, n, windowed);
+      WindowSamples(chunk.samples + first, m_windowCoef.data(), n, windowed);
     if (!m_folding) {
       if (m_withPowers)
         SliceLevelsAndPowers(n, windowed, m_ampScale, LevelsAt(chunk, s, 0, n / 2),

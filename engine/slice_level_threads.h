@@ -31,7 +31,7 @@
 class SliceLevelThreads {
  public:
   // threads >= 1 compute (threads - 1 workers, and the caller when it would wait) slices of n
-  // samples under windowCoef (n coefficients, kept by the caller) at ampScale, in chunks of
+  // samples under windowCoef (n coefficients, copied) at ampScale, in chunks of
   // slicesPerChunk slices, 4 chunks per thread in the ring (at least 4); withPowers, their
   // powers too (OldestPowers).
   // The chunks hold 16-bit samples, or floats on the 16-bit full scale (read without
@@ -174,7 +174,7 @@ class SliceLevelThreads {
   double* PowersAt(Chunk& chunk, int slice, int begin, int end) const;
 
   const int m_n;
-  const float* m_windowCoef;
+  const std::vector<float> m_windowCoef;
   const float m_ampScale;
   const int m_slicesPerChunk;
   const bool m_withPowers;

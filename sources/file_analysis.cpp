@@ -168,7 +168,8 @@ void FileAnalysis::ShowAverageOnly() {
 }
 
 void FileAnalysis::EndBatch() {
-  // The threads and their ring serve one batch: the window keeps none while it waits.
+  // Unless kept for the caller's next batch, the threads and their ring serve one batch: the
+  // window keeps none while it waits.
   m_foldThreads.reset();
   // Stops the timer; the listener words the rate in its own locale.
   static_cast<void>(ShowSliceRate(m_state));
@@ -396,19 +397,23 @@ SliceLevelThreads& FileAnalysis::FoldThreads(int threads, const SliceLevelThread
   const int n = m_state.WindowSize;
   const float* window = m_state.WindowCoef.data();
   const bool withPowers = fold.power && fold.power->IsOn();
-  if (m_foldThreads && m_foldThreads->Serves(threads, n, window, m_state.AmpScale,
-                                             FoldChunkSlices(n), withPowers, SampleTypeRead())) {
-    m_foldThreads->Refold(fold, std::move(read));
-    return *m_foldThreads;
+  KeptFoldThreads& held = HeldFoldThreads();
+  if (held && held->Serves(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), withPowers,
+                           SampleTypeRead())) {
+    held->Refold(fold, std::move(read));
+    return *held;
   }
-  m_foldThreads.reset();  // its threads end before the new ones start
+  held.reset();  // its threads end before the new ones start
   if constexpr (std::is_same_v<Read, SliceLevelThreads::ReadFloatSlices>)
-    m_foldThreads.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold,
-                          std::move(read));
+    held.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold, std::move(read));
   else
-    m_foldThreads.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold,
-                          std::move(read), SampleTypeRead());
-  return *m_foldThreads;
+    held.emplace(threads, n, window, m_state.AmpScale, FoldChunkSlices(n), fold, std::move(read),
+                 SampleTypeRead());
+  return *held;
+}
+
+KeptFoldThreads& FileAnalysis::HeldFoldThreads() {
+  return m_settings.keptThreads ? *m_settings.keptThreads : m_foldThreads;
 }
 
 void FileAnalysis::LetThreadsRead(SliceLevelThreads& threads, int32_t slices, int fileN,

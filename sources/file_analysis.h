@@ -17,6 +17,10 @@
 
 class SndfileReader;
 
+// Folding threads that a caller keeps from one batch to its next (a job's files, a batch
+// each), so that their threads, plans and ring are made once.
+using KeptFoldThreads = std::optional<SliceLevelThreads>;
+
 class FileAnalysis {
  public:
   using Clock = std::function<std::chrono::nanoseconds()>;
@@ -54,6 +58,9 @@ class FileAnalysis {
     std::string anyFormatHint = {};
     // A file takes only ThreadsForLength of them.
     bool threadsFitLength = false;
+    // Where the folding threads stay after the batch, for the caller's next one; unless given,
+    // the batch's own, which end with it.
+    KeptFoldThreads* keptThreads = nullptr;
   };
 
   // The slices of a chunk the folding threads hand out, at N = n.
@@ -142,7 +149,8 @@ class FileAnalysis {
   SliceLevelThreads::SampleType SampleTypeRead() const;
   // The file is read as floats, into m_floatSamples rather than Samples.
   bool m_readsFloats = false;
-  std::optional<SliceLevelThreads> m_foldThreads;
+  KeptFoldThreads m_foldThreads;  // without keptThreads
+  KeptFoldThreads& HeldFoldThreads();
   std::vector<float> m_floatSamples;
   std::chrono::nanoseconds m_lastFrame;
   bool m_framePending = false;

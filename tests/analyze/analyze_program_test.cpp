@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "analyze_batch.h"
 #include "analyze_jobs.h"
@@ -317,6 +318,35 @@ TEST_F(AnalyzeProgram, JobsGiveEachFileTheCsvOfItsOwnBatch) {
       << noFolder.errors;
 }
 
+// A job's folding threads serve its files one after the other, made for its first file that
+// needs them and kept for the next, of another length or read by the decoder: every file's CSV
+// is that of its own batch on one thread.
+TEST_F(AnalyzeProgram, JobsKeepTheirThreadsFromFileToFileWithTheBitsOfOneThread) {
+  const int chunk = FileAnalysis::FoldChunkSlices(1024) * 1024;
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = folder.File("long" + std::to_string(i));
+    const auto samples = Signal((2 + 3 * i) * chunk + 555 * i, 7 + 13 * i, 40 + i);
+    if (i % 3 == 1) {
+      WriteSoundFile(name + ".w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 22050, 1, samples);
+      files.push_back(name + ".w64");
+    } else {
+      files.push_back(WriteWav(name + ".wav", 22050, 1, samples));
+    }
+  }
+  AnalyzeOptions options = Options(files);
+  options.jobs = 2;
+  options.analysis.threads = 4;
+  options.csvPath = folder.File("spectra/");
+  ASSERT_EQ(RunWith(options).status, ExitAllAnalyzed);
+  AnalyzeOptions oneThread = Options({});
+  oneThread.analysis.threads = 1;
+  for (const std::string& file : files) {
+    const std::string csv = std::filesystem::path(file).stem().string() + ".csv";
+    EXPECT_EQ(Contents(folder.File("spectra/" + csv)), ExpectedCsv(oneThread, {file})) << csv;
+  }
+}
+
 TEST(PerFileCsvPaths, GivesEveryFileItsOwnName) {
   const std::vector<std::string> files = {"x/a.wav", "y/a.wav", "a_2.flac", "b", "z/a.WAV"};
   EXPECT_EQ(PerFileCsvPaths("out/", files),
@@ -324,14 +354,25 @@ TEST(PerFileCsvPaths, GivesEveryFileItsOwnName) {
                                       "out/a_3.csv"}));
 }
 
-TEST(RunParallel, CallsEveryIndexOnce) {
+// Every index once, each thread's calls one after the other (what a job keeps from one file to
+// its next is its own).
+TEST(RunParallel, CallsEveryIndexOnceAndEachThreadInTurn) {
   struct Case {
     int count, jobs;
   };
   for (const Case c : {Case{0, 4}, Case{1, 8}, Case{100, 1}, Case{100, 7}}) {
-    std::vector<std::atomic<int>> calls(c.count);
-    RunParallel(c.count, c.jobs, [&](int i) { ++calls[i]; });
+    std::vector<std::atomic<int>> calls(c.count), inside(std::max(1, c.jobs));
+    std::atomic<bool> overlapped{false};
+    RunParallel(c.count, c.jobs, [&](int i, int thread) {
+      ASSERT_GE(thread, 0);
+      ASSERT_LT(thread, std::max(1, std::min(c.jobs, c.count)));
+      if (inside[thread]++ != 0) overlapped = true;
+      ++calls[i];
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      --inside[thread];
+    });
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(calls[i], 1) << i << " of " << c.count;
+    EXPECT_FALSE(overlapped) << c.count << " calls on " << c.jobs << " jobs";
   }
 }
 
