@@ -36,7 +36,7 @@ void WindowSamples(const Sample* samples, const float* coefficients, int n, floa
 }  // namespace
 
 struct SliceLevelThreads::Chunk {
-  int16_t* samples = nullptr;     // filled by the caller, or with ReadSlices by its thread
+  int16_t* samples = nullptr;     // filled by the caller; with ReadSlices, not used
   float* floatSamples = nullptr;  // in place of samples for SampleType::Float
   float* levels = nullptr;
   double* powers = nullptr;  // with powers only
@@ -49,7 +49,9 @@ struct SliceLevelThreads::Chunk {
 // What a computing thread needs of its own.
 struct SliceLevelThreads::Workspace {
   explicit Workspace(int n) : windowed(n) {}
-  AlignedFloats windowed;  // a slice's windowed samples
+  AlignedFloats windowed;         // a slice's windowed samples
+  int16_t* samples = nullptr;     // with ReadSlices, the chunk read
+  float* floatSamples = nullptr;  // with ReadFloatSlices, the chunk read
 };
 
 SliceLevelThreads::SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale,
@@ -157,10 +159,12 @@ void SliceLevelThreads::MakeBuffers(int threads) {
   if (m_withPowers)
     m_powerStore = std::make_unique<HugePageStore>(sizeof(double) * levels * chunks);
   const bool floats = m_sampleType == SampleType::Float;
-  // Samples a chunk: whether the caller fills them or the threads read them, the ring serves
-  // the next file either way.
-  m_sampleStore = std::make_unique<HugePageStore>((floats ? sizeof(float) : sizeof(int16_t)) *
-                                                  samples * static_cast<size_t>(chunks));
+  // The samples of every chunk for a caller that fills them, and of one chunk a thread for
+  // threads that read them, where they stay in the thread's cache: whichever way the next
+  // file is read, the threads serve it, and only the pages of the way used are made.
+  const size_t sampleBytes = (floats ? sizeof(float) : sizeof(int16_t)) * samples;
+  m_sampleStore = std::make_unique<HugePageStore>(sampleBytes * static_cast<size_t>(chunks));
+  m_readStore = std::make_unique<HugePageStore>(sampleBytes * static_cast<size_t>(threads));
   float* const levelStore = m_levelStore->As<float>();
   for (int i = 0; i < chunks; ++i) {
     auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
@@ -171,7 +175,13 @@ void SliceLevelThreads::MakeBuffers(int threads) {
     else
       chunk->samples = m_sampleStore->As<int16_t>() + samples * i;
   }
-  for (int i = 0; i < threads; ++i) m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
+  for (int i = 0; i < threads; ++i) {
+    auto& workspace = m_workspaces.emplace_back(std::make_unique<Workspace>(m_n));
+    if (floats)
+      workspace->floatSamples = m_readStore->As<float>() + samples * i;
+    else
+      workspace->samples = m_readStore->As<int16_t>() + samples * i;
+  }
 }
 
 void SliceLevelThreads::CutBinRanges(int threads) {
@@ -423,7 +433,7 @@ void SliceLevelThreads::ComputeNext(std::unique_lock<std::mutex>& lock, Workspac
   ++m_tasksRunning;
   WakeForTasks();
   lock.unlock();
-  const bool cameShort = !ReadInto(chunk);
+  const bool cameShort = !ReadInto(chunk, workspace);
   Compute(chunk, workspace);
   lock.lock();
   --m_tasksRunning;
@@ -456,12 +466,12 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
   }
 }
 
-bool SliceLevelThreads::ReadInto(Chunk& chunk) {
+bool SliceLevelThreads::ReadInto(Chunk& chunk, Workspace& workspace) {
   if (!Reads()) return true;
   const int wanted = chunk.slices;
   const size_t count = static_cast<size_t>(wanted) * m_n;
-  const int whole = m_readFloats ? m_readFloats(chunk.firstSlice, {chunk.floatSamples, count})
-                                 : m_read(chunk.firstSlice, {chunk.samples, count});
+  const int whole = m_readFloats ? m_readFloats(chunk.firstSlice, {workspace.floatSamples, count})
+                                 : m_read(chunk.firstSlice, {workspace.samples, count});
   chunk.slices = std::clamp(whole, 0, wanted);
   return whole >= wanted;
 }
@@ -489,12 +499,14 @@ void SliceLevelThreads::Work(Workspace& workspace) {
 void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
   const int n = m_n;
   float* const windowed = workspace.windowed.data;
+  const int16_t* const chunkSamples = Reads() ? workspace.samples : chunk.samples;
+  const float* const chunkFloats = Reads() ? workspace.floatSamples : chunk.floatSamples;
   for (int s = 0; s < chunk.slices; ++s) {
     const size_t first = static_cast<size_t>(s) * n;
-    if (chunk.floatSamples)
-      WindowSamples(chunk.floatSamples + first, m_windowCoef.data(), n, windowed);
+    if (chunkFloats)
+      WindowSamples(chunkFloats + first, m_windowCoef.data(), n, windowed);
     else
-      WindowSamples(chunk.samples + first, m_windowCoef.data(), n, windowed);
+      WindowSamples(chunkSamples + first, m_windowCoef.data(), n, windowed);
     if (!m_folding) {
       if (m_withPowers)
         SliceLevelsAndPowers(n, windowed, m_ampScale, LevelsAt(chunk, s, 0, n / 2),

@@ -133,7 +133,7 @@ class SliceLevelThreads {
   void Work(Workspace& workspace);
   // With ReadSlices, reads the chunk's samples, and its slices become those read; false when
   // they came short.
-  bool ReadInto(Chunk& chunk);
+  bool ReadInto(Chunk& chunk, Workspace& workspace);
   // Whether a chunk read came short.
   bool DataEnded() const;
   // The chunks to fold: those up to the one that came short, or all published.
@@ -180,7 +180,7 @@ class SliceLevelThreads {
   const bool m_withPowers;
   const SampleType m_sampleType;
   std::vector<std::unique_ptr<Chunk>> m_chunks;
-  std::unique_ptr<HugePageStore> m_levelStore, m_sampleStore, m_powerStore;
+  std::unique_ptr<HugePageStore> m_levelStore, m_sampleStore, m_readStore, m_powerStore;
   std::vector<std::unique_ptr<Workspace>> m_workspaces;  // the caller's first
   std::mutex m_mutex;
   std::condition_variable m_published;  // for the workers: a chunk to compute, or the end
