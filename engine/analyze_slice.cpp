@@ -52,6 +52,10 @@ void AnalyzeSlice(AnalyzerState& state, const float* samples, bool updateAverage
   AnalyzeSamples(state, samples, updateAverage);
 }
 
+void AnalyzeSlice(AnalyzerState& state, const int16_t* samples, bool updateAverage) {
+  AnalyzeSamples(state, samples, updateAverage);
+}
+
 void AnalyzeShortSlice(AnalyzerState& state, int count) {
   AnalyzeShortSamples(state, state.Samples.data(), count);
 }

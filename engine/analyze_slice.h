@@ -17,6 +17,7 @@ void AnalyzeSlice(AnalyzerState& state, bool updateAverage);
 // The same for N samples read as floats (on the 16-bit full scale) rather than into Samples;
 // a float holds every 16-bit value exactly, so 16-bit samples give the same bits either way.
 void AnalyzeSlice(AnalyzerState& state, const float* samples, bool updateAverage);
+void AnalyzeSlice(AnalyzerState& state, const int16_t* samples, bool updateAverage);
 
 // The last slice of a file or stream, shorter than N: Samples holds count (1 .. N - 1) samples,
 // windowed under Window at their own length and zero-filled to N, then transformed, folded into

@@ -271,19 +271,36 @@ void FileAnalysis::AnalyzeSlices(SndfileReader& reader, const std::string& path,
 
 bool FileAnalysis::AnalyzeWholeSlices(SndfileReader& reader, const std::string& path, int channel,
                                       int32_t slices, int fileN, int fileCount) {
+  return m_readsFloats
+             ? AnalyzeWholeSlicesAs<float>(reader, path, channel, slices, fileN, fileCount)
+             : AnalyzeWholeSlicesAs<int16_t>(reader, path, channel, slices, fileN, fileCount);
+}
+
+template <class Sample>
+bool FileAnalysis::AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string& path, int channel,
+                                        int32_t slices, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
-  for (int32_t i = 1; i <= slices; ++i) {
-    if (!m_state.FileRunning) {
-      DrawNewestFrame();
-      return false;
+  // A reader block of slices at a time: a mono file is then read straight into them, in the
+  // blocks every other way of reading it asks for.
+  const int perRead = std::max(1, SndfileReader::BlockFrames / n);
+  std::vector<Sample> block(static_cast<size_t>(perRead) * n);
+  int32_t unread = slices, done = 0;
+  bool fault = false;
+  while (unread > 0) {
+    const int whole = ReadSlicesInto(reader, channel, std::span(block), perRead, n, unread, fault);
+    for (int s = 0; s < whole; ++s) {
+      if (!m_state.FileRunning) {
+        DrawNewestFrame();
+        return false;
+      }
+      m_listener.Progress(ProgressPercent(++done, slices, fileN, fileCount));
+      AnalyzeSlice(m_state, block.data() + static_cast<size_t>(s) * n, true);
+      EndFullSlice();
     }
-    m_listener.Progress(ProgressPercent(i, slices, fileN, fileCount));
-    ReadSamples(reader, channel, n);
-    if (reader.Error() == SoundFileError::ReadFailed) {
+    if (fault) {
       ReportReadFault(reader.ErrorReason(), path);
       return false;
     }
-    AnalyzeFullSlice();
   }
   return true;
 }

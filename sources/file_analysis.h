@@ -104,6 +104,9 @@ class FileAnalysis {
   // the threads compute; false when they ended early (Cancel or a read fault, reported).
   bool AnalyzeWholeSlices(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int fileN, int fileCount);
+  template <class Sample>
+  bool AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string& path, int channel,
+                            int32_t slices, int fileN, int fileCount);
   bool AnalyzeSliceBlocks(SndfileReader& reader, const std::string& path, int channel,
                           int32_t slices, int threads, int fileN, int fileCount);
   // The threads also fold the slices, for when no frame and no observer needs them one by one.
