@@ -71,10 +71,9 @@ void TransformWindowedSlice(AnalyzerState& state, bool updateAverage) {
     FoldLevels(state, state.RealOut.data(), updateAverage);
     return;
   }
-  // The powers go straight from the transform into the sums.
-  const float* pairs = RealHalfSpectrum(n, state.Windowed.data());
-  ScaledLevelsDbFromPairs(pairs, n / 2, state.AmpScale, state.RealOut.data());
-  state.Power.AddPowersOfPairs(pairs, n / 2, state.AmpScale);
+  // The powers go straight from the transform's pass into the sums.
+  state.Power.AddWithLevels(RealHalfSpectrum(n, state.Windowed.data()), n / 2, state.AmpScale,
+                            state.RealOut.data());
   FoldLevels(state, state.RealOut.data(), true);
 }
 
@@ -85,14 +84,12 @@ void SliceLevelsDb(int n, const float* windowed, float ampScale, float* levelsDb
 }
 
 void SliceLevelsAndPowers(int n, const float* windowed, float ampScale, float* levelsDb,
-                          double* powers) {
-  const float* pairs = RealHalfSpectrum(n, windowed);
-  ScaledLevelsDbFromPairs(pairs, n / 2, ampScale, levelsDb);
-  ScaledPowersFromPairs(pairs, n / 2, ampScale, powers);
+                          float* powers) {
+  ScaledLevelsAndPowersFromPairs(RealHalfSpectrum(n, windowed), n / 2, ampScale, levelsDb, powers);
 }
 
 void FoldSliceLevels(AnalyzerState& state, const float* levelsDb, bool updateAverage,
-                     const double* powers) {
+                     const float* powers) {
   if (updateAverage && state.Power.IsOn()) {
     if (!powers)
       throw std::logic_error("an averaged slice without the powers the power average needs");

@@ -41,14 +41,14 @@ void TransformWindowedSlice(AnalyzerState& state, bool updateAverage);
 // (on other threads) and folded here in slice order.
 // The n/2 levels of n windowed samples, as TransformWindowedSlice writes them to RealOut.
 void SliceLevelsDb(int n, const float* windowed, float ampScale, float* levelsDb);
-// The levels and, from the same transform, the n/2 scaled powers of the bins in double, as the
-// power average adds them.
+// The levels and, from the same transform, the n/2 scaled powers of the bins in single
+// precision, as the power average adds them.
 void SliceLevelsAndPowers(int n, const float* windowed, float ampScale, float* levelsDb,
-                          double* powers);
+                          float* powers);
 // Takes N/2 levels as the newest slice's: RealOut holds them (copied unless levelsDb is
 // RealOut), and they are folded into the average (when updateAverage) and an on peak-hold
 // trace. With updateAverage an on power average needs the slice's N/2 powers
 // (SliceLevelsAndPowers), and std::logic_error is thrown without them, so that a path that
 // does not compute them cannot leave the power average short of slices.
 void FoldSliceLevels(AnalyzerState& state, const float* levelsDb, bool updateAverage,
-                     const double* powers = nullptr);
+                     const float* powers = nullptr);

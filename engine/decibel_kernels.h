@@ -11,9 +11,11 @@ struct DecibelKernels {
   // The same levels from count interleaved (re, im) pairs.
   void (*pairLevels)(const float* pairs, int count, double scaleSquared, float* levelsDb);
   void (*average)(const float* levelsDb, int count, double weight, double* average);
-  // The scaled powers of count interleaved pairs, stored, or added to sums.
-  void (*pairPowers)(const float* pairs, int count, double scaleSquared, double* powers);
-  void (*addPairPowers)(const float* pairs, int count, double scaleSquared, double* sums);
+  // The same levels, and each bin's scaled power in single precision stored, or added to sums.
+  void (*pairLevelsAndPowers)(const float* pairs, int count, double scaleSquared, float* levelsDb,
+                              float* powers);
+  void (*pairLevelsAddingPowers)(const float* pairs, int count, double scaleSquared,
+                                 float* levelsDb, double* sums);
 };
 
 const DecibelKernels& PortableDecibelKernels();

@@ -26,12 +26,14 @@ void ScaledLevelsDbFromPairs(const float* pairs, int count, float ampScale, floa
   Chosen().pairLevels(pairs, count, Squared(ampScale), levelsDb);
 }
 
-void ScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* powers) {
-  Chosen().pairPowers(pairs, count, Squared(ampScale), powers);
+void ScaledLevelsAndPowersFromPairs(const float* pairs, int count, float ampScale, float* levelsDb,
+                                    float* powers) {
+  Chosen().pairLevelsAndPowers(pairs, count, Squared(ampScale), levelsDb, powers);
 }
 
-void AddScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* sums) {
-  Chosen().addPairPowers(pairs, count, Squared(ampScale), sums);
+void ScaledLevelsFromPairsAddingPowers(const float* pairs, int count, float ampScale,
+                                       float* levelsDb, double* sums) {
+  Chosen().pairLevelsAddingPowers(pairs, count, Squared(ampScale), levelsDb, sums);
 }
 
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average) {

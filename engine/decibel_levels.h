@@ -11,13 +11,17 @@ void ScaledLevelsDb(const float* re, const float* im, int count, float ampScale,
 // real-input transform's output. levelsDb must not overlap pairs.
 void ScaledLevelsDbFromPairs(const float* pairs, int count, float ampScale, float* levelsDb);
 
-// powers[i] = (re^2 + im^2) * ampScale^2 in double from count interleaved (re, im) pairs: the
-// scaled power each level of ScaledLevelsDbFromPairs is the logarithm of, before its floor.
-void ScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* powers);
+// The same levels, to the bit, and powers[i] = (re^2 + im^2) * ampScale^2 in single
+// precision: the scaled power each level is the logarithm of, before its floor (the portable
+// kernel rounds its double power once more), +inf where it exceeds the single range (a level
+// above 385 dB). A power keeps 24 bits, a mean of them within 3e-7 dB.
+void ScaledLevelsAndPowersFromPairs(const float* pairs, int count, float ampScale, float* levelsDb,
+                                    float* powers);
 
-// sums[i] += the power ScaledPowersFromPairs gives for bin i, rounded before it is added: the
-// bits of storing the powers and adding them after.
-void AddScaledPowersFromPairs(const float* pairs, int count, float ampScale, double* sums);
+// The same levels, and sums[i] += powers[i] in double: the bits of storing the powers and
+// adding them after.
+void ScaledLevelsFromPairsAddingPowers(const float* pairs, int count, float ampScale,
+                                       float* levelsDb, double* sums);
 
 // average[i] = (levelsDb[i] + sliceCount * average[i]) / (sliceCount + 1), in double.
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average);

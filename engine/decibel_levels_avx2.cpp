@@ -98,9 +98,55 @@ Avx2Fma void Levels(const float* re, const float* im, int count, double scaleSqu
   PortableDecibelKernels().levels(re + i, im + i, count - i, scaleSquared, levelsDb + i);
 }
 
-// The same levels from interleaved pairs: the parts of eight bins sorted apart, with the bins in
-// the order 0, 1, 4, 5, 2, 3, 6, 7, and put back in order as levels.
-Avx2Fma void PairLevels(const float* pairs, int count, double scaleSquared, float* levelsDb) {
+// What a pass over interleaved pairs does with each bin's scaled power in single precision,
+// the power its level is the logarithm of: nothing, store it, or add it to a sum in double.
+// Eight bins come in the order 0, 1, 4, 5, 2, 3, 6, 7, four in order in the low half; at bins
+// the vector cannot take, the portable kernel does it all.
+struct LevelsOnly {
+  Avx2Fma void Eight(__m256, int) const {}
+  Avx2Fma void Four(__m128, int) const {}
+  void Portable(const float* pairs, int count, double scaleSquared, float* levelsDb, int) const {
+    PortableDecibelKernels().pairLevels(pairs, count, scaleSquared, levelsDb);
+  }
+};
+
+// Bins 0, 1, 4, 5, 2, 3, 6, 7 back in order.
+Avx2Fma inline __m256 InOrder(__m256 mixed) {
+  return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), 0b11'01'10'00));
+}
+
+struct StoredPowers {
+  float* powers;
+  Avx2Fma void Eight(__m256 mixed, int at) const { _mm256_storeu_ps(powers + at, InOrder(mixed)); }
+  Avx2Fma void Four(__m128 ordered, int at) const { _mm_storeu_ps(powers + at, ordered); }
+  void Portable(const float* pairs, int count, double scaleSquared, float* levelsDb, int at) const {
+    PortableDecibelKernels().pairLevelsAndPowers(pairs, count, scaleSquared, levelsDb, powers + at);
+  }
+};
+
+struct AddedPowers {
+  double* sums;
+  Avx2Fma void Add(__m256d powers, int at) const {
+    _mm256_storeu_pd(sums + at, _mm256_add_pd(_mm256_loadu_pd(sums + at), powers));
+  }
+  Avx2Fma void Eight(__m256 mixed, int at) const {
+    const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(mixed));     // bins 0, 1, 4, 5
+    const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(mixed, 1));  // 2, 3, 6, 7
+    Add(_mm256_permute2f128_pd(low, high, 0x20), at);
+    Add(_mm256_permute2f128_pd(low, high, 0x31), at + 4);
+  }
+  Avx2Fma void Four(__m128 ordered, int at) const { Add(_mm256_cvtps_pd(ordered), at); }
+  void Portable(const float* pairs, int count, double scaleSquared, float* levelsDb, int at) const {
+    PortableDecibelKernels().pairLevelsAddingPowers(pairs, count, scaleSquared, levelsDb,
+                                                    sums + at);
+  }
+};
+
+// The levels from interleaved pairs: the parts of eight bins sorted apart, with the bins in the
+// order 0, 1, 4, 5, 2, 3, 6, 7, and put back in order as levels.
+template <class Powers>
+Avx2Fma void PairPass(const float* pairs, int count, double scaleSquared, float* levelsDb,
+                      const Powers& powers) {
   const __m256 scale = _mm256_set1_ps(static_cast<float>(std::sqrt(scaleSquared)));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
@@ -109,26 +155,40 @@ Avx2Fma void PairLevels(const float* pairs, int count, double scaleSquared, floa
     const __m256 power = PowerOf(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)),
                                  _mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
     if (Overflowed(power)) {
-      PortableDecibelKernels().pairLevels(pairs + 2 * i, 8, scaleSquared, levelsDb + i);
+      powers.Portable(pairs + 2 * i, 8, scaleSquared, levelsDb + i, i);
       continue;
     }
-    const __m256d mixed = _mm256_castps_pd(LevelsOfPowers(power));
-    _mm256_storeu_ps(levelsDb + i, _mm256_castpd_ps(_mm256_permute4x64_pd(mixed, 0b11'01'10'00)));
+    _mm256_storeu_ps(levelsDb + i, InOrder(LevelsOfPowers(power)));
+    powers.Eight(power, i);
   }
   if (i + 4 <= count) {
     // Four pairs: their bins come out in the order 0, 1, 2, 3 in the low half.
     const __m256 four = _mm256_mul_ps(_mm256_loadu_ps(pairs + 2 * i), scale);
-    const __m256 power = PowerOf(_mm256_shuffle_ps(four, four, _MM_SHUFFLE(2, 0, 2, 0)),
-                                 _mm256_shuffle_ps(four, four, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m256 ordered =
-        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(power), 0b11'01'10'00));
-    if (Overflowed(ordered))
-      PortableDecibelKernels().pairLevels(pairs + 2 * i, 4, scaleSquared, levelsDb + i);
-    else
+    const __m256 ordered = InOrder(PowerOf(_mm256_shuffle_ps(four, four, _MM_SHUFFLE(2, 0, 2, 0)),
+                                           _mm256_shuffle_ps(four, four, _MM_SHUFFLE(3, 1, 3, 1))));
+    if (Overflowed(ordered)) {
+      powers.Portable(pairs + 2 * i, 4, scaleSquared, levelsDb + i, i);
+    } else {
       _mm_storeu_ps(levelsDb + i, _mm256_castps256_ps128(LevelsOfPowers(ordered)));
+      powers.Four(_mm256_castps256_ps128(ordered), i);
+    }
     i += 4;
   }
-  PortableDecibelKernels().pairLevels(pairs + 2 * i, count - i, scaleSquared, levelsDb + i);
+  powers.Portable(pairs + 2 * i, count - i, scaleSquared, levelsDb + i, i);
+}
+
+Avx2Fma void PairLevels(const float* pairs, int count, double scaleSquared, float* levelsDb) {
+  PairPass(pairs, count, scaleSquared, levelsDb, LevelsOnly{});
+}
+
+Avx2Fma void PairLevelsAndPowers(const float* pairs, int count, double scaleSquared,
+                                 float* levelsDb, float* powers) {
+  PairPass(pairs, count, scaleSquared, levelsDb, StoredPowers{powers});
+}
+
+Avx2Fma void PairLevelsAddingPowers(const float* pairs, int count, double scaleSquared,
+                                    float* levelsDb, double* sums) {
+  PairPass(pairs, count, scaleSquared, levelsDb, AddedPowers{sums});
 }
 
 Avx2Fma void Average(const float* levelsDb, int count, double weight, double* average) {
@@ -143,37 +203,11 @@ Avx2Fma void Average(const float* levelsDb, int count, double weight, double* av
   PortableDecibelKernels().average(levelsDb + i, count - i, weight, average + i);
 }
 
-// The scaled powers of four bins from their eight interleaved parts, in the portable kernel's
-// steps: exact squares, a sum that rounds once (the horizontal add gives the bins in the order
-// 0, 2, 1, 3), then the scaling.
-Avx2Fma inline __m256d PowersOfPairs(const float* pairs, __m256d scaleSquared) {
-  const __m256d low = _mm256_cvtps_pd(_mm_loadu_ps(pairs));
-  const __m256d high = _mm256_cvtps_pd(_mm_loadu_ps(pairs + 4));
-  const __m256d mixed = _mm256_hadd_pd(_mm256_mul_pd(low, low), _mm256_mul_pd(high, high));
-  return _mm256_mul_pd(_mm256_permute4x64_pd(mixed, 0b11'01'10'00), scaleSquared);
-}
-
-Avx2Fma void PairPowers(const float* pairs, int count, double scaleSquared, double* powers) {
-  const __m256d scale = Broadcast(scaleSquared);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) _mm256_storeu_pd(powers + i, PowersOfPairs(pairs + 2 * i, scale));
-  PortableDecibelKernels().pairPowers(pairs + 2 * i, count - i, scaleSquared, powers + i);
-}
-
-Avx2Fma void AddPairPowers(const float* pairs, int count, double scaleSquared, double* sums) {
-  const __m256d scale = Broadcast(scaleSquared);
-  int i = 0;
-  for (; i + 4 <= count; i += 4)
-    _mm256_storeu_pd(sums + i,
-                     _mm256_add_pd(_mm256_loadu_pd(sums + i), PowersOfPairs(pairs + 2 * i, scale)));
-  PortableDecibelKernels().addPairPowers(pairs + 2 * i, count - i, scaleSquared, sums + i);
-}
-
 }  // namespace
 
 const DecibelKernels* Avx2DecibelKernels() {
-  static const DecibelKernels kernels{"avx2",  Levels,     PairLevels,
-                                      Average, PairPowers, AddPairPowers};
+  static const DecibelKernels kernels{
+      "avx2", Levels, PairLevels, Average, PairLevelsAndPowers, PairLevelsAddingPowers};
   static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return runs ? &kernels : nullptr;
 }

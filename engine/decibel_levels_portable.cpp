@@ -8,12 +8,20 @@ namespace {
 // 20 / ln 10 to six decimals, as a single.
 constexpr double DbPerNeper = 8.685889f;
 
-// ln |X| * A as ln(|X|^2 A^2) / 2 needs no square root; |X|^2 is exact in double.
-float LevelDb(float re, float im, double ampScaleSquared) {
-  const double scaled = (double(re) * re + double(im) * im) * ampScaleSquared;
+// |X|^2 A^2 in double: the squares of singles are exact, so only the sum and the scaling round.
+double ScaledPower(float re, float im, double ampScaleSquared) {
+  return (double(re) * re + double(im) * im) * ampScaleSquared;
+}
+
+// ln |X| * A as ln(|X|^2 A^2) / 2 needs no square root.
+float LevelOfPower(double scaled) {
   if (scaled == 0.0) return FloorDb;
   const float level = static_cast<float>(0.5 * DbPerNeper * std::log(scaled));
   return level < FloorDb ? FloorDb : level;
+}
+
+float LevelDb(float re, float im, double ampScaleSquared) {
+  return LevelOfPower(ScaledPower(re, im, ampScaleSquared));
 }
 
 void Levels(const float* re, const float* im, int count, double scaleSquared, float* levelsDb) {
@@ -29,24 +37,29 @@ void Average(const float* levelsDb, int count, double weight, double* average) {
   for (int i = 0; i < count; ++i) average[i] = (levelsDb[i] + weight * average[i]) / (weight + 1);
 }
 
-// The squares of singles are exact in double, so the sum rounds once, as in the levels.
-double PairPower(const float* pair, double scaleSquared) {
-  const double re = pair[0], im = pair[1];
-  return (re * re + im * im) * scaleSquared;
+// The powers in single precision are the double ones rounded once more.
+void PairLevelsAndPowers(const float* pairs, int count, double scaleSquared, float* levelsDb,
+                         float* powers) {
+  for (int i = 0; i < count; ++i) {
+    const double power = ScaledPower(pairs[2 * i], pairs[2 * i + 1], scaleSquared);
+    levelsDb[i] = LevelOfPower(power);
+    powers[i] = static_cast<float>(power);
+  }
 }
 
-void PairPowers(const float* pairs, int count, double scaleSquared, double* powers) {
-  for (int i = 0; i < count; ++i) powers[i] = PairPower(pairs + 2 * i, scaleSquared);
-}
-
-void AddPairPowers(const float* pairs, int count, double scaleSquared, double* sums) {
-  for (int i = 0; i < count; ++i) sums[i] += PairPower(pairs + 2 * i, scaleSquared);
+void PairLevelsAddingPowers(const float* pairs, int count, double scaleSquared, float* levelsDb,
+                            double* sums) {
+  for (int i = 0; i < count; ++i) {
+    const double power = ScaledPower(pairs[2 * i], pairs[2 * i + 1], scaleSquared);
+    levelsDb[i] = LevelOfPower(power);
+    sums[i] += static_cast<float>(power);
+  }
 }
 
 }  // namespace
 
 const DecibelKernels& PortableDecibelKernels() {
-  static const DecibelKernels kernels{"portable", Levels,     PairLevels,
-                                      Average,    PairPowers, AddPairPowers};
+  static const DecibelKernels kernels{
+      "portable", Levels, PairLevels, Average, PairLevelsAndPowers, PairLevelsAddingPowers};
   return kernels;
 }

@@ -23,7 +23,7 @@ void PowerAverage::Restart(int bins) {
   if (m_on) SwitchOn(bins);
 }
 
-void PowerAverage::Add(std::span<const double> powers) {
+void PowerAverage::Add(std::span<const float> powers) {
   if (!m_on || powers.size() != m_sums.size())
     throw std::logic_error("a slice's powers for a power average that is off or of another size");
   double* sums = m_sums.data();
@@ -31,10 +31,10 @@ void PowerAverage::Add(std::span<const double> powers) {
   ++m_slices;
 }
 
-void PowerAverage::AddPowersOfPairs(const float* pairs, int bins, float ampScale) {
+void PowerAverage::AddWithLevels(const float* pairs, int bins, float ampScale, float* levelsDb) {
   if (!m_on || static_cast<size_t>(bins) != m_sums.size())
     throw std::logic_error("a slice's powers for a power average that is off or of another size");
-  AddScaledPowersFromPairs(pairs, bins, ampScale, m_sums.data());
+  ScaledLevelsFromPairsAddingPowers(pairs, bins, ampScale, levelsDb, m_sums.data());
   ++m_slices;
 }
 

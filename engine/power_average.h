@@ -1,11 +1,13 @@
 #pragma once
 // The power average: per bin the sum over whole slices of |X|^2 AmpScale^2, the bin's power on
 // the levels' own amplitude scale taken before the floor that keeps a silent bin's level
-// finite, and the number of slices summed. Unlike the long-term average of levels it has no
-// starting slice and leaves out a file's last, shorter slice (zero-filled under its own window,
-// it reads lower), as Welch's method drops an incomplete segment. It restarts with the
-// long-term average and carries over from one run to the next like it. Off at start-up: an off
-// average sums nothing, so the plain analysis costs one test a slice.
+// finite, and the number of slices summed. Each power is the single-precision one the level is
+// the logarithm of (24 bits, a mean within 3e-7 dB), summed in double: the pass that writes
+// the levels adds it for next to nothing, and threads hand on half the bytes. Unlike the long-term
+// average of levels it has no starting slice and leaves out a file's last, shorter slice
+// (zero-filled under its own window, it reads lower), as Welch's method drops an incomplete
+// segment. It restarts with the long-term average and carries over from one run to the next like
+// it. Off at start-up: an off average sums nothing, so the plain analysis costs one test a slice.
 #include <span>
 #include <vector>
 
@@ -20,11 +22,12 @@ class PowerAverage {
   // one stays off.
   void Restart(int bins);
 
-  // Adds one whole slice's powers, one a bin (Sums().size() of them). Only for an on average.
-  void Add(std::span<const double> powers);
-  // The same for the slice's transform, `bins` interleaved (re, im) pairs at ampScale: to the
-  // bit what Add of their ScaledPowersFromPairs would sum.
-  void AddPowersOfPairs(const float* pairs, int bins, float ampScale);
+  // Adds one whole slice's powers, one a bin (Sums().size() of them), as
+  // ScaledLevelsAndPowersFromPairs gives them. Only for an on average.
+  void Add(std::span<const float> powers);
+  // The same from the slice's transform, `bins` interleaved (re, im) pairs at ampScale, in the
+  // pass that writes their levels (ScaledLevelsFromPairsAddingPowers): the same bits.
+  void AddWithLevels(const float* pairs, int bins, float ampScale, float* levelsDb);
   // Takes sums that went on from Sums() elsewhere, per bin by + in slice order (the bits of
   // adding the slices one by one), and the slice count they reached.
   void Replace(std::span<const double> sums, long long slices);

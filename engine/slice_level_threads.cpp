@@ -39,7 +39,7 @@ struct SliceLevelThreads::Chunk {
   int16_t* samples = nullptr;     // filled by the caller; with ReadSlices, not used
   float* floatSamples = nullptr;  // in place of samples for SampleType::Float
   float* levels = nullptr;
-  double* powers = nullptr;  // with powers only
+  float* powers = nullptr;  // with powers only
   int slices = 0;
   uint64_t firstSlice = 0;  // of the file's whole slices
   int rangesFolded = 0;
@@ -156,8 +156,7 @@ void SliceLevelThreads::MakeBuffers(int threads) {
   const auto samples = static_cast<size_t>(m_slicesPerChunk) * m_n;
   const auto levels = static_cast<size_t>(m_slicesPerChunk) * (m_n / 2);
   m_levelStore = std::make_unique<HugePageStore>(sizeof(float) * levels * chunks);
-  if (m_withPowers)
-    m_powerStore = std::make_unique<HugePageStore>(sizeof(double) * levels * chunks);
+  if (m_withPowers) m_powerStore = std::make_unique<HugePageStore>(sizeof(float) * levels * chunks);
   const bool floats = m_sampleType == SampleType::Float;
   // The samples of every chunk for a caller that fills them, and of one chunk a thread for
   // threads that read them, where they stay in the thread's cache: whichever way the next
@@ -169,7 +168,7 @@ void SliceLevelThreads::MakeBuffers(int threads) {
   for (int i = 0; i < chunks; ++i) {
     auto& chunk = m_chunks.emplace_back(std::make_unique<Chunk>());
     chunk->levels = levelStore + levels * i;
-    if (m_powerStore) chunk->powers = m_powerStore->As<double>() + levels * i;
+    if (m_powerStore) chunk->powers = m_powerStore->As<float>() + levels * i;
     if (floats)
       chunk->floatSamples = m_sampleStore->As<float>() + samples * i;
     else
@@ -241,7 +240,7 @@ std::span<const float> SliceLevelThreads::Oldest() {
   return {oldest.levels, static_cast<size_t>(oldest.slices) * (m_n / 2)};
 }
 
-std::span<const double> SliceLevelThreads::OldestPowers() {
+std::span<const float> SliceLevelThreads::OldestPowers() {
   if (!m_withPowers) return {};
   const Chunk& oldest = *m_chunks[m_folded % m_chunks.size()];
   return {oldest.powers, static_cast<size_t>(oldest.slices) * (m_n / 2)};
@@ -371,7 +370,7 @@ float* SliceLevelThreads::LevelsAt(Chunk& chunk, int slice, int begin, int end) 
   return chunk.levels + OffsetInChunk(m_folding, m_slicesPerChunk, m_n / 2, slice, begin, end);
 }
 
-double* SliceLevelThreads::PowersAt(Chunk& chunk, int slice, int begin, int end) const {
+float* SliceLevelThreads::PowersAt(Chunk& chunk, int slice, int begin, int end) const {
   return chunk.powers + OffsetInChunk(m_folding, m_slicesPerChunk, m_n / 2, slice, begin, end);
 }
 
@@ -455,7 +454,7 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
       if (maxima)
         for (int k = 0; k < width; ++k) maxima[k] = std::max(maxima[k], levels[k]);
       if (powerSums) {
-        const double* __restrict const powers = PowersAt(chunk, s, begin, end);
+        const float* __restrict const powers = PowersAt(chunk, s, begin, end);
         for (int k = 0; k < width; ++k) powerSums[k] += powers[k];
       }
     }
@@ -521,11 +520,13 @@ void SliceLevelThreads::Compute(Chunk& chunk, Workspace& workspace) {
     const float* const pairs = RealHalfSpectrum(n, windowed);
     for (size_t r = 0; r + 1 < m_rangeStart.size(); ++r) {
       const int begin = m_rangeStart[r], end = m_rangeStart[r + 1];
-      ScaledLevelsDbFromPairs(pairs + 2 * begin, end - begin, m_ampScale,
-                              LevelsAt(chunk, s, begin, end));
       if (m_withPowers)
-        ScaledPowersFromPairs(pairs + 2 * begin, end - begin, m_ampScale,
-                              PowersAt(chunk, s, begin, end));
+        ScaledLevelsAndPowersFromPairs(pairs + 2 * begin, end - begin, m_ampScale,
+                                       LevelsAt(chunk, s, begin, end),
+                                       PowersAt(chunk, s, begin, end));
+      else
+        ScaledLevelsDbFromPairs(pairs + 2 * begin, end - begin, m_ampScale,
+                                LevelsAt(chunk, s, begin, end));
     }
   }
 }

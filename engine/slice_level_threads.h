@@ -109,7 +109,7 @@ class SliceLevelThreads {
   std::span<const float> Oldest();
   // With withPowers, after Oldest: the powers (n/2 per slice) of the same chunk, slice after
   // slice as the levels; empty without withPowers. Valid until Release.
-  std::span<const double> OldestPowers();
+  std::span<const float> OldestPowers();
   // The oldest chunk is done with: its place takes the next chunk to fill.
   void Release();
 
@@ -171,7 +171,7 @@ class SliceLevelThreads {
   // memory; else slice after slice.
   float* LevelsAt(Chunk& chunk, int slice, int begin, int end) const;
   // The same for the chunk's powers.
-  double* PowersAt(Chunk& chunk, int slice, int begin, int end) const;
+  float* PowersAt(Chunk& chunk, int slice, int begin, int end) const;
 
   const int m_n;
   const std::vector<float> m_windowCoef;

@@ -331,7 +331,7 @@ bool FileAnalysis::AnalyzeSliceBlocks(SndfileReader& reader, const std::string& 
   int32_t folded = 0;
   while (spectra.AnyPublished()) {
     const std::span<const float> levels = spectra.Oldest();
-    const std::span<const double> powers = spectra.OldestPowers();
+    const std::span<const float> powers = spectra.OldestPowers();
     for (size_t at = 0; at < levels.size(); at += static_cast<size_t>(n / 2)) {
       if (!m_state.FileRunning) {
         DrawNewestFrame();
@@ -504,7 +504,7 @@ void FileAnalysis::AnalyzeFullSlice() {
   EndFullSlice();
 }
 
-void FileAnalysis::FoldFullSlice(const float* levelsDb, const double* powers) {
+void FileAnalysis::FoldFullSlice(const float* levelsDb, const float* powers) {
   FoldSliceLevels(m_state, levelsDb, true, powers);
   EndFullSlice();
 }

@@ -133,7 +133,7 @@ class FileAnalysis {
   void AnalyzeFullSlice();
   // A full slice whose levels (and, for an on power average, powers) were computed on another
   // thread.
-  void FoldFullSlice(const float* levelsDb, const double* powers);
+  void FoldFullSlice(const float* levelsDb, const float* powers);
   // Frame, count and events after a full slice.
   void EndFullSlice();
   void AnalyzeLastSlice(int count);

@@ -236,8 +236,8 @@ TEST(SpectrumCsv, NamesTheComparisonTracesAndTheirColumns) {
   const auto noWholeSlice = Lines(SpectrumCsv(info, state));
   EXPECT_EQ(noWholeSlice[9], "# power_average: no whole slice yet, its cells are empty");
   EXPECT_EQ(noWholeSlice.back(), "511,11003.466796875,-100,-100,-20,,-30");
-  state.Power.Add(std::vector<double>(512, 1e-4));
-  state.Power.Add(std::vector<double>(512, 3e-4));
+  state.Power.Add(std::vector<float>(512, 0x1p-12f));
+  state.Power.Add(std::vector<float>(512, 0x3p-12f));
   const auto on = Lines(SpectrumCsv(info, state));
   const std::string since = CsvTimestamp(1797919509);
   EXPECT_EQ(on[8], "# peak_hold: since " + since + ", 1 slices held");
@@ -245,8 +245,8 @@ TEST(SpectrumCsv, NamesTheComparisonTracesAndTheirColumns) {
             "# power_average: 10*log10 of the mean power of 2 whole slices; a file's "
             "last, shorter slice is left out (average_db has it)");
   EXPECT_EQ(on[10], "# reference: file /data/golden.csv, taken " + since);
-  EXPECT_EQ(on.back(), "511,11003.466796875,-100,-100,-20,-36.989700043360187,-30")
-      << "10 log10 of the mean power 2e-4";
+  EXPECT_EQ(on.back(), "511,11003.466796875,-100,-100,-20,-33.113299523037931,-30")
+      << "10 log10 of the mean power 2^-11";
 }
 
 TEST(CsvTimestamp, IsIso8601WithTheOffset) {

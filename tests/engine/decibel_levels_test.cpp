@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -222,34 +224,47 @@ TEST(DecibelKernels, AverageFullDoublesToTheBitsOfThePlainFormula) {
 
 namespace {
 
-// The powers are the plain formula's to the bit, stored or added, from every kernel: the
-// exact squares summed once, the scaling rounded before the sum takes it (a fused scaling and
-// sum would round once), over counts that end in a vector's every tail and parts from tiny to
-// near the single range's top.
-TEST(DecibelKernels, PowersAreThePlainFormulasBitsStoredOrAdded) {
+// Beside the levels, to their bits, every kernel gives the scaled powers in single precision:
+// the portable one its double formula rounded once more, the vector one within a few steps of
+// it, +inf past the single range (a bin that reads above 385 dB there and in the tail), and
+// added to sums the bits of the stored powers added after. The live scale, since the file
+// scale's square is a power of two, whose products never round.
+TEST(DecibelKernels, PowersBesideTheLevelsAreSinglesStoredOrAdded) {
   std::mt19937 random(35);
-  std::uniform_real_distribution<double> mantissa(-2, 2), binade(-60, 120), share(0.1, 10);
-  // The live scale: the file scale's square is a power of two, whose products never round.
+  std::uniform_real_distribution<double> mantissa(-2, 2), binade(-60, 90), share(0.1, 10);
   const double scaleSquared = ScaleSquared(LiveAmpScale(1024));
   for (const int count : {1, 3, 4, 7, 8, 13, 512}) {
     std::vector<float> pairs(2 * static_cast<size_t>(count));
     for (float& part : pairs)
       part = static_cast<float>(std::ldexp(mantissa(random), static_cast<int>(binade(random))));
-    // Sums of the powers' own size, where the rounding of the scaled power shows.
+    if (count >= 8) pairs[2 * 5] = 3e38f;  // in a vector of eight
+    pairs[2 * (count - 1) + 1] = -3e38f;   // the last bin, in the tail or a vector of four
     std::vector<double> sums(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const double re = pairs[2 * i], im = pairs[2 * i + 1];
-      sums[i] = (re * re + im * im) * scaleSquared * share(random);
-    }
+    for (double& sum : sums) sum = share(random);
     for (const DecibelKernels* k : KernelsOfThisMachine()) {
-      std::vector<double> powers(sums.size()), added = sums;
-      k->pairPowers(pairs.data(), count, scaleSquared, powers.data());
-      k->addPairPowers(pairs.data(), count, scaleSquared, added.data());
+      std::vector<float> levels(sums.size()), pairLevels(sums.size()), addedLevels(sums.size());
+      std::vector<float> powers(sums.size());
+      std::vector<double> added = sums;
+      k->pairLevels(pairs.data(), count, scaleSquared, pairLevels.data());
+      k->pairLevelsAndPowers(pairs.data(), count, scaleSquared, levels.data(), powers.data());
+      k->pairLevelsAddingPowers(pairs.data(), count, scaleSquared, addedLevels.data(),
+                                added.data());
+      EXPECT_EQ(levels, pairLevels) << k->name;
+      EXPECT_EQ(addedLevels, pairLevels) << k->name;
       for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(std::string(k->name) + ", " + std::to_string(count) + " bins, bin " +
+                     std::to_string(i));
         const double re = pairs[2 * i], im = pairs[2 * i + 1];
         const double power = (re * re + im * im) * scaleSquared;
-        ASSERT_EQ(powers[i], power) << k->name << ", " << count << " bins, bin " << i;
-        ASSERT_EQ(added[i], sums[i] + power) << k->name << ", " << count << " bins, bin " << i;
+        if (power > FLT_MAX) {
+          EXPECT_EQ(powers[i], INFINITY);
+        } else if (k == &PortableDecibelKernels()) {
+          EXPECT_EQ(powers[i], static_cast<float>(power));
+        } else {
+          // Below the normal singles (-380 dB, far under the floor) the steps are fixed.
+          EXPECT_NEAR(powers[i], power, std::max(4 * power * FLT_EPSILON, 4.0 * FLT_TRUE_MIN));
+        }
+        EXPECT_EQ(added[i], sums[i] + double(powers[i]));
       }
     }
   }

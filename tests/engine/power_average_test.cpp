@@ -274,7 +274,7 @@ TEST(SliceLevelThreadsPower, GivesTheOneThreadBitsOnEveryThreadCount) {
       fill();
       while (threads.AnyPublished()) {
         const std::span<const float> levels = threads.Oldest();
-        const std::span<const double> powers = threads.OldestPowers();
+        const std::span<const float> powers = threads.OldestPowers();
         ASSERT_EQ(powers.size(), levels.size());
         for (size_t at = 0; at < levels.size(); at += static_cast<size_t>(c.n / 2)) {
           FoldSliceLevels(s, levels.data() + at, true, powers.data() + at);

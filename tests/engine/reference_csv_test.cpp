@@ -84,7 +84,7 @@ TEST(ParseReferenceCsv, ReadsEveryAnalyzerCsvWithItsScaleAndWeighting) {
     state.Peaks.SwitchOn(512, Now);
     state.Peaks.Hold(std::vector<float>(512, -20.0f));
     state.Power.SwitchOn(512);
-    if (c.powerSummed) state.Power.Add(std::vector<double>(512, 1e-6));
+    if (c.powerSummed) state.Power.Add(std::vector<float>(512, 1e-6f));
     SpectrumCsvInfo info;
     info.program = "Kestrava 1.80";
     info.source = {.device = "", .files = {"/data/take1.wav"}, .scale = AmplitudeScale::File};
