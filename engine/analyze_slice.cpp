@@ -17,12 +17,14 @@ void FoldLevels(AnalyzerState& state, const float* levelsDb, bool updateAverage)
   const int bins = state.WindowSize / 2;
   float* levels = state.RealOut.data();
   if (levelsDb != levels) std::copy_n(levelsDb, bins, levels);
-  if (updateAverage) {
+  const std::span<const float> slice{levels, static_cast<size_t>(bins)};
+  if (updateAverage && state.Peaks.IsOn())
+    state.Peaks.HoldWithAverage(slice, state.SliceCount, state.AvgSpectrum.data());
+  else if (updateAverage)
     FoldIntoAverage(levels, bins, state.SliceCount, state.AvgSpectrum.data());
-    if (state.AveragedSliceObserver)
-      state.AveragedSliceObserver({levels, static_cast<size_t>(bins)});
-  }
-  if (state.Peaks.IsOn()) state.Peaks.Hold({levels, static_cast<size_t>(bins)});
+  else if (state.Peaks.IsOn())
+    state.Peaks.Hold(slice);
+  if (updateAverage && state.AveragedSliceObserver) state.AveragedSliceObserver(slice);
 }
 
 template <class Sample>

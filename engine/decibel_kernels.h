@@ -11,6 +11,9 @@ struct DecibelKernels {
   // The same levels from count interleaved (re, im) pairs.
   void (*pairLevels)(const float* pairs, int count, double scaleSquared, float* levelsDb);
   void (*average)(const float* levelsDb, int count, double weight, double* average);
+  // The same average, and maxima[i] = std::max(maxima[i], levelsDb[i]).
+  void (*averageAndMaxima)(const float* levelsDb, int count, double weight, double* average,
+                           float* maxima);
   // The same levels, and each bin's scaled power in single precision stored, or added to sums.
   void (*pairLevelsAndPowers)(const float* pairs, int count, double scaleSquared, float* levelsDb,
                               float* powers);

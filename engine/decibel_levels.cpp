@@ -39,3 +39,8 @@ void ScaledLevelsFromPairsAddingPowers(const float* pairs, int count, float ampS
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average) {
   Chosen().average(levelsDb, count, sliceCount, average);
 }
+
+void FoldIntoAverageAndMaxima(const float* levelsDb, int count, int sliceCount, double* average,
+                              float* maxima) {
+  Chosen().averageAndMaxima(levelsDb, count, sliceCount, average, maxima);
+}

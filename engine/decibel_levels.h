@@ -25,3 +25,7 @@ void ScaledLevelsFromPairsAddingPowers(const float* pairs, int count, float ampS
 
 // average[i] = (levelsDb[i] + sliceCount * average[i]) / (sliceCount + 1), in double.
 void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* average);
+
+// The same, and maxima[i] = std::max(maxima[i], levelsDb[i]), in one pass.
+void FoldIntoAverageAndMaxima(const float* levelsDb, int count, int sliceCount, double* average,
+                              float* maxima);

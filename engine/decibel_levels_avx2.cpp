@@ -191,23 +191,48 @@ Avx2Fma void PairLevelsAddingPowers(const float* pairs, int count, double scaleS
   PairPass(pairs, count, scaleSquared, levelsDb, AddedPowers{sums});
 }
 
+// Four bins of the running average at once.
+Avx2Fma inline void AverageFour(__m128 levels, __m256d weight, __m256d total, double* average) {
+  const __m256d product = _mm256_mul_pd(weight, _mm256_loadu_pd(average));
+  const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(levels), product);
+  _mm256_storeu_pd(average, _mm256_div_pd(sum, total));
+}
+
 Avx2Fma void Average(const float* levelsDb, int count, double weight, double* average) {
   const __m256d w = Broadcast(weight);
   const __m256d total = Broadcast(weight + 1);
   int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256d product = _mm256_mul_pd(w, _mm256_loadu_pd(average + i));
-    const __m256d sum = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(levelsDb + i)), product);
-    _mm256_storeu_pd(average + i, _mm256_div_pd(sum, total));
-  }
+  for (; i + 4 <= count; i += 4) AverageFour(_mm_loadu_ps(levelsDb + i), w, total, average + i);
   PortableDecibelKernels().average(levelsDb + i, count - i, weight, average + i);
+}
+
+// The maxima as std::max(held, level): where a level is not a number, max_ps keeps its second
+// operand, the held one.
+Avx2Fma void AverageAndMaxima(const float* levelsDb, int count, double weight, double* average,
+                              float* maxima) {
+  const __m256d w = Broadcast(weight);
+  const __m256d total = Broadcast(weight + 1);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 levels = _mm256_loadu_ps(levelsDb + i);
+    AverageFour(_mm256_castps256_ps128(levels), w, total, average + i);
+    AverageFour(_mm256_extractf128_ps(levels, 1), w, total, average + i + 4);
+    _mm256_storeu_ps(maxima + i, _mm256_max_ps(levels, _mm256_loadu_ps(maxima + i)));
+  }
+  PortableDecibelKernels().averageAndMaxima(levelsDb + i, count - i, weight, average + i,
+                                            maxima + i);
 }
 
 }  // namespace
 
 const DecibelKernels* Avx2DecibelKernels() {
-  static const DecibelKernels kernels{
-      "avx2", Levels, PairLevels, Average, PairLevelsAndPowers, PairLevelsAddingPowers};
+  static const DecibelKernels kernels{"avx2",
+                                      Levels,
+                                      PairLevels,
+                                      Average,
+                                      AverageAndMaxima,
+                                      PairLevelsAndPowers,
+                                      PairLevelsAddingPowers};
   static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return runs ? &kernels : nullptr;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "analyze_slice.h"
@@ -37,6 +38,12 @@ void Average(const float* levelsDb, int count, double weight, double* average) {
   for (int i = 0; i < count; ++i) average[i] = (levelsDb[i] + weight * average[i]) / (weight + 1);
 }
 
+void AverageAndMaxima(const float* levelsDb, int count, double weight, double* average,
+                      float* maxima) {
+  Average(levelsDb, count, weight, average);
+  for (int i = 0; i < count; ++i) maxima[i] = std::max(maxima[i], levelsDb[i]);
+}
+
 // The powers in single precision are the double ones rounded once more.
 void PairLevelsAndPowers(const float* pairs, int count, double scaleSquared, float* levelsDb,
                          float* powers) {
@@ -59,7 +66,12 @@ void PairLevelsAddingPowers(const float* pairs, int count, double scaleSquared, 
 }  // namespace
 
 const DecibelKernels& PortableDecibelKernels() {
-  static const DecibelKernels kernels{
-      "portable", Levels, PairLevels, Average, PairLevelsAndPowers, PairLevelsAddingPowers};
+  static const DecibelKernels kernels{"portable",
+                                      Levels,
+                                      PairLevels,
+                                      Average,
+                                      AverageAndMaxima,
+                                      PairLevelsAndPowers,
+                                      PairLevelsAddingPowers};
   return kernels;
 }

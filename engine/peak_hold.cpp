@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyzer_state.h"
+#include "decibel_levels.h"
 
 static_assert(PeakHold::EmptyDb == EmptyLevelDb);
 
@@ -31,6 +32,15 @@ void PeakHold::Hold(std::span<const float> levelsDb) {
   float* held = m_levelsDb.data();
   const float* level = levelsDb.data();
   for (size_t k = 0; k < m_levelsDb.size(); ++k) held[k] = std::max(held[k], level[k]);
+  ++m_slicesHeld;
+}
+
+void PeakHold::HoldWithAverage(std::span<const float> levelsDb, int sliceCount, double* average) {
+  if (!m_on) return;
+  if (levelsDb.size() != m_levelsDb.size())
+    SwitchOn(static_cast<int>(levelsDb.size()), std::time(nullptr));
+  FoldIntoAverageAndMaxima(levelsDb.data(), static_cast<int>(levelsDb.size()), sliceCount, average,
+                           m_levelsDb.data());
   ++m_slicesHeld;
 }
 

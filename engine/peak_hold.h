@@ -25,6 +25,9 @@ class PeakHold {
   // bin count belongs to another FFT size, so it restarts the trace first. Only for an on trace:
   // the per-slice path asks IsOn() first, so an off trace costs one test.
   void Hold(std::span<const float> levelsDb);
+  // The same, and the slice folded into average at sliceCount as FoldIntoAverage does, in one
+  // pass over the levels.
+  void HoldWithAverage(std::span<const float> levelsDb, int sliceCount, double* average);
   // Holds `slices` slices at once from their per-bin maxima, taken from LevelsDb() (or EmptyDb
   // for another bin count) with std::max in slice order: the bits of holding them one by one.
   void HoldMaxima(std::span<const float> maxima, long long slices);

@@ -450,9 +450,10 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
     for (int s = 0; s < chunk.slices; ++s) {
       const float* __restrict const levels = LevelsAt(chunk, s, begin, end);
       const auto weight = static_cast<int>(m_fold.firstWeight + chunk.firstSlice + s);
-      FoldIntoAverage(levels, width, weight, average);
       if (maxima)
-        for (int k = 0; k < width; ++k) maxima[k] = std::max(maxima[k], levels[k]);
+        FoldIntoAverageAndMaxima(levels, width, weight, average, maxima);
+      else
+        FoldIntoAverage(levels, width, weight, average);
       if (powerSums) {
         const float* __restrict const powers = PowersAt(chunk, s, begin, end);
         for (int k = 0; k < width; ++k) powerSums[k] += powers[k];

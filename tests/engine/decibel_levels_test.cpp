@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -197,6 +199,7 @@ namespace {
 
 // A running average holds full doubles, whose product with the weight rounds: a fused
 // multiply-add would round once instead of twice and leave other bits than the plain formula.
+// Folded beside the maxima it keeps the same bits, and the maxima are std::max's.
 TEST(DecibelKernels, AverageFullDoublesToTheBitsOfThePlainFormula) {
   std::mt19937 random(29);
   std::uniform_real_distribution<double> level(-100, 20);
@@ -207,14 +210,24 @@ TEST(DecibelKernels, AverageFullDoublesToTheBitsOfThePlainFormula) {
     levels[i] = static_cast<float>(level(random));
     start[i] = level(random);
   }
+  std::vector<float> held(count);
+  for (int i = 0; i < count; ++i) held[i] = static_cast<float>(level(random));
+  levels[9] = NAN;  // a level that is no number leaves the held one
   for (const DecibelKernels* k : KernelsOfThisMachine()) {
     for (const int weight : {3, 1000, 155'039}) {
-      std::vector<double> average = start;
+      std::vector<double> average = start, withMaxima = start;
+      std::vector<float> maxima = held;
       k->average(levels.data(), count, weight, average.data());
+      k->averageAndMaxima(levels.data(), count, weight, withMaxima.data(), maxima.data());
       for (int i = 0; i < count; ++i) {
-        const double product = weight * start[i];
-        ASSERT_EQ(average[i], (levels[i] + product) / (weight + 1.0))
-            << k->name << ", weight " << weight << ", bin " << i;
+        SCOPED_TRACE(std::string(k->name) + ", weight " + std::to_string(weight) + ", bin " +
+                     std::to_string(i));
+        if (i != 9) {
+          const double product = weight * start[i];
+          ASSERT_EQ(average[i], (levels[i] + product) / (weight + 1.0));
+        }
+        ASSERT_EQ(std::bit_cast<uint64_t>(withMaxima[i]), std::bit_cast<uint64_t>(average[i]));
+        ASSERT_EQ(maxima[i], std::max(held[i], levels[i]));
       }
     }
   }
