@@ -101,6 +101,11 @@ int FileAnalysis::FoldChunkSlices(int n) {
   return std::max(2, 2 * SndfileReader::BlockFrames / n);
 }
 
+int FileAnalysis::WholeSlicesPerRead(int n) {
+  // Four chunks of the threads: reads large enough that their calls weigh nothing.
+  return 4 * FoldChunkSlices(n);
+}
+
 int FileAnalysis::ThreadsForLength(int64_t slices, int n, int threads) {
   // A thread more than the file has chunks only costs its start, its plans and its pages: on
   // 15 cores, 200 files of 10 s (a chunk and two thirds each) took 1.5 times as long on every
@@ -280,14 +285,32 @@ template <class Sample>
 bool FileAnalysis::AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string& path, int channel,
                                         int32_t slices, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
-  // A reader block of slices at a time: a mono file is then read straight into them, in the
-  // blocks every other way of reading it asks for.
-  const int perRead = std::max(1, SndfileReader::BlockFrames / n);
+  // A WAVE file of plain PCM or floats is read at frames, as the folding threads read it; any
+  // other through the decoder a reader block at a time, the blocks every other way of reading
+  // it asks for. Either way a mono file is read straight into the slices.
+  const std::optional<DirectPcm>& direct = reader.DirectAccess();
+  const bool atFrames =
+      direct && (std::is_same_v<Sample, float> || direct->encoding == PcmEncoding::Int16);
+  const int perRead =
+      atFrames ? WholeSlicesPerRead(n) : std::max(1, SndfileReader::BlockFrames / n);
   std::vector<Sample> block(static_cast<size_t>(perRead) * n);
   int32_t unread = slices, done = 0;
   bool fault = false;
+  std::string reason;
   while (unread > 0) {
-    const int whole = ReadSlicesInto(reader, channel, std::span(block), perRead, n, unread, fault);
+    int whole = 0;
+    if (atFrames) {
+      const int wanted = std::min(perRead, unread);
+      const FramesRead got = ReadChannelAt(*direct, channel, int64_t{done} * n,
+                                           std::span(block).first(static_cast<size_t>(wanted) * n));
+      whole = static_cast<int>(got.frames / n);
+      fault = !got.fault.empty();
+      reason = got.fault;
+      unread = whole < wanted ? 0 : unread - wanted;
+    } else {
+      whole = ReadSlicesInto(reader, channel, std::span(block), perRead, n, unread, fault);
+      if (fault) reason = reader.ErrorReason();
+    }
     for (int s = 0; s < whole; ++s) {
       if (!m_state.FileRunning) {
         DrawNewestFrame();
@@ -298,9 +321,13 @@ bool FileAnalysis::AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string
       EndFullSlice();
     }
     if (fault) {
-      ReportReadFault(reader.ErrorReason(), path);
+      ReportReadFault(reason, path);
       return false;
     }
+  }
+  if (atFrames && !reader.SkipTo(static_cast<int64_t>(slices) * n)) {
+    ReportReadFault(reader.ErrorReason(), path);
+    return false;
   }
   return true;
 }

@@ -65,6 +65,9 @@ class FileAnalysis {
 
   // The slices of a chunk the folding threads hand out, at N = n.
   static int FoldChunkSlices(int n);
+  // The slices one thread reads at once from a file read at frames (a WAVE file of plain PCM
+  // or floats).
+  static int WholeSlicesPerRead(int n);
   // The threads a file of `slices` whole slices of n samples is worth, at most `threads` and at
   // least 1: one for each chunk of slices the threads hand out, counted to the nearest.
   static int ThreadsForLength(int64_t slices, int n, int threads);

@@ -407,17 +407,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSlicesBefore) {
-  // The reader holds one block of the data: the cut, made while the first block's slices are
-  // analysed, lands in the second block.
-  constexpr int BlockSlices = SndfileReader::BlockFrames / N;
-  const auto samples = Sine((BlockSlices + 5) * N, 60, 9000);
+  // One thread reads the file some slices at a time: the cut, made while the first read's
+  // slices are analysed, lands in the second read.
+  const int perRead = FileAnalysis::WholeSlicesPerRead(N);
+  const auto samples = Sine((perRead + 5) * N, 60, 9000);
   const std::string path = Wav("cut.wav", samples);
   listener.onEvents = [&] {
     if (listener.eventPasses == 2)
-      std::filesystem::resize_file(path, 44 + 2 * (SndfileReader::BlockFrames + 2 * N + 10));
+      std::filesystem::resize_file(path, 44 + 2 * ((perRead + 2) * N + 10));
   };
   Open(path);
-  const int kept = BlockSlices + 2;
+  const int kept = perRead + 2;
   ASSERT_EQ(
       listener.errors,
       (std::vector<FileErrorReport>{

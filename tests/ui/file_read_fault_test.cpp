@@ -8,8 +8,8 @@
 
 #include "analyze_test_files.h"
 #include "fake_platform.h"
+#include "file_analysis.h"
 #include "gauge_widget.h"
-#include "sndfile_reader.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ using ui_fakes::ShownMessage;
 
 TEST(FileReadFaultInTheWindow, ShowsTheFileErrorBoxAndKeepsTheSlicesBefore) {
   constexpr int N = 1024;
-  // The reader holds one block of the data: the cut, made while the first block's slices are
-  // analysed, lands in the second block.
-  constexpr int Block = SndfileReader::BlockFrames;
+  // One thread reads the file some slices at a time: the cut, made while the first read's
+  // slices are analysed, lands in the second read.
+  const int Block = FileAnalysis::WholeSlicesPerRead(N) * N;
   TempDir folder;
   const std::string path = analyze_test::WriteWav(folder.File("cut.wav"), 22050, 1,
                                                   analyze_test::Signal(Block + 5 * N, 30, 1));
