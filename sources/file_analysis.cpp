@@ -107,9 +107,9 @@ int FileAnalysis::WholeSlicesPerRead(int n) {
 }
 
 int FileAnalysis::ThreadsForLength(int64_t slices, int n, int threads) {
-  // A thread more than the file has chunks only costs its start, its plans and its pages: on
-  // 15 cores, 200 files of 10 s (a chunk and two thirds each) took 1.5 times as long on every
-  // core's thread as on one, and 4 to 10 % less on two.
+  // A thread more than the file has chunks only wakes and waits: on 15 cores, 200 files of
+  // 10 s (near seven chunks each) in one batch took 0.08 s on the seven threads this gives,
+  // 0.10 s on every core's and 0.19 s on one.
   const int64_t chunk = FoldChunkSlices(n);
   const int64_t worth = (std::max<int64_t>(slices, 0) + chunk / 2) / chunk;
   return static_cast<int>(std::clamp<int64_t>(worth, 1, std::max(1, threads)));
