@@ -382,9 +382,11 @@ bool SliceLevelThreads::Foldable(uint64_t chunk) const {
 }
 
 void SliceLevelThreads::WakeForTasks() {
-  // A thread that takes a task wakes one more while tasks remain: many new tasks wake as many
-  // threads, one after the other, and no more threads than there are tasks.
-  if (HasTask()) m_published.notify_one();
+  // A thread that takes a task wakes one more while chunks wait to be computed: many new chunks
+  // wake as many threads, one after the other, and no more threads than there are chunks. A
+  // range's fold is too short to pay for a thread's waking: the thread that made it ready
+  // folds it next, or any thread that comes back for work.
+  if (m_taken < FoldEnd()) m_published.notify_one();
 }
 
 int SliceLevelThreads::ReadyRange() const {
