@@ -45,22 +45,33 @@ int ReadSlicesInto(SndfileReader& reader, int channel, std::span<Sample> chunk, 
   return whole;
 }
 
-// The slices of a file read by the threads that compute them, and the first of their faults:
-// the one that ends the data, since no slice after it is kept.
+// Whether a file is read at its frames, from any thread, rather than through the decoder in
+// order: a WAVE file of plain PCM or floats, read as floats or as 16-bit values.
+bool ReadsAtFrames(const std::optional<DirectPcm>& direct, bool floats) {
+  return direct && (floats || direct->encoding == PcmEncoding::Int16);
+}
+
+// The whole slices of a file read at its frames, by one thread or by the threads that compute
+// them, and the first of their faults: the one that ends the data, since no slice after it is
+// kept.
 template <class Sample>
-class ThreadsReadSlices {
+class SlicesAtFrames {
  public:
-  ThreadsReadSlices(const DirectPcm& pcm, int channel, int n)
+  SlicesAtFrames(const DirectPcm& pcm, int channel, int n)
       : m_pcm(pcm), m_channel(channel), m_n(n) {}
 
+  // The whole slices read from firstSlice on into samples; fewer at a fault.
+  int ReadAt(uint64_t firstSlice, std::span<Sample> samples) {
+    const FramesRead got =
+        ReadChannelAt(m_pcm, m_channel, static_cast<int64_t>(firstSlice) * m_n, samples);
+    if (!got.fault.empty()) Note(firstSlice, got.fault);
+    return static_cast<int>(got.frames / m_n);
+  }
   using Read = std::conditional_t<std::is_same_v<Sample, float>, SliceLevelThreads::ReadFloatSlices,
                                   SliceLevelThreads::ReadSlices>;
   Read Reader() {
     return [this](uint64_t firstSlice, std::span<Sample> samples) {
-      const FramesRead got =
-          ReadChannelAt(m_pcm, m_channel, static_cast<int64_t>(firstSlice) * m_n, samples);
-      if (!got.fault.empty()) Note(firstSlice, got.fault);
-      return static_cast<int>(got.frames / m_n);
+      return ReadAt(firstSlice, samples);
     };
   }
   std::optional<std::string> Fault() {
@@ -285,12 +296,12 @@ template <class Sample>
 bool FileAnalysis::AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string& path, int channel,
                                         int32_t slices, int fileN, int fileCount) {
   const int n = m_state.WindowSize;
-  // A WAVE file of plain PCM or floats is read at frames, as the folding threads read it; any
-  // other through the decoder a reader block at a time, the blocks every other way of reading
-  // it asks for. Either way a mono file is read straight into the slices.
-  const std::optional<DirectPcm>& direct = reader.DirectAccess();
-  const bool atFrames =
-      direct && (std::is_same_v<Sample, float> || direct->encoding == PcmEncoding::Int16);
+  // A file read at frames is read as the folding threads read it; any other through the
+  // decoder a reader block at a time, the blocks every other way of reading it asks for. Either
+  // way a mono file is read straight into the slices.
+  std::optional<SlicesAtFrames<Sample>> atFrames;
+  if (ReadsAtFrames(reader.DirectAccess(), m_readsFloats))
+    atFrames.emplace(*reader.DirectAccess(), channel, n);
   const int perRead =
       atFrames ? WholeSlicesPerRead(n) : std::max(1, SndfileReader::BlockFrames / n);
   std::vector<Sample> block(static_cast<size_t>(perRead) * n);
@@ -301,11 +312,10 @@ bool FileAnalysis::AnalyzeWholeSlicesAs(SndfileReader& reader, const std::string
     int whole = 0;
     if (atFrames) {
       const int wanted = std::min(perRead, unread);
-      const FramesRead got = ReadChannelAt(*direct, channel, int64_t{done} * n,
-                                           std::span(block).first(static_cast<size_t>(wanted) * n));
-      whole = static_cast<int>(got.frames / n);
-      fault = !got.fault.empty();
-      reason = got.fault;
+      whole = atFrames->ReadAt(done, std::span(block).first(static_cast<size_t>(wanted) * n));
+      const std::optional<std::string> faultAt = atFrames->Fault();
+      fault = faultAt.has_value();
+      reason = faultAt.value_or("");
       unread = whole < wanted ? 0 : unread - wanted;
     } else {
       whole = ReadSlicesInto(reader, channel, std::span(block), perRead, n, unread, fault);
@@ -388,13 +398,14 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
                                              : std::vector<float>(bins, PeakHold::EmptyDb);
   // A WAVE file of plain PCM or floats is read by the threads that compute it, side by side;
   // any other is read here, for the decoder reads in order.
-  const std::optional<DirectPcm>& direct = reader.DirectAccess();
-  std::optional<ThreadsReadSlices<int16_t>> threadsRead;
-  std::optional<ThreadsReadSlices<float>> threadsReadFloats;
-  if (direct && m_readsFloats)
-    threadsReadFloats.emplace(*direct, channel, n);
-  else if (direct && direct->encoding == PcmEncoding::Int16)
-    threadsRead.emplace(*direct, channel, n);
+  std::optional<SlicesAtFrames<int16_t>> threadsRead;
+  std::optional<SlicesAtFrames<float>> threadsReadFloats;
+  if (ReadsAtFrames(reader.DirectAccess(), m_readsFloats)) {
+    if (m_readsFloats)
+      threadsReadFloats.emplace(*reader.DirectAccess(), channel, n);
+    else
+      threadsRead.emplace(*reader.DirectAccess(), channel, n);
+  }
   const SliceLevelThreads::Fold fold{.average = m_state.AvgSpectrum.data(),
                                      .maxima = maxima.empty() ? nullptr : maxima.data(),
                                      .firstWeight = m_state.SliceCount,
