@@ -16,6 +16,7 @@
 #include "file_checks.h"
 #include "rate_timer.h"
 #include "slice_level_threads.h"
+#include "slices_decoded_at_frames.h"
 #include "sndfile_reader.h"
 #include "window_functions.h"
 
@@ -396,8 +397,9 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
   if (peaks.IsOn())
     maxima = peaks.LevelsDb().size() == bins ? peaks.LevelsDb()
                                              : std::vector<float>(bins, PeakHold::EmptyDb);
-  // A WAVE file of plain PCM or floats is read by the threads that compute it, side by side;
-  // any other is read here, for the decoder reads in order.
+  // A WAVE file of plain PCM or floats is read by the threads that compute it, side by side,
+  // and so is a file whose decoder seeks exactly, each thread with a decoder of its own; any
+  // other is read here, for its decoder reads in order.
   std::optional<SlicesAtFrames<int16_t>> threadsRead;
   std::optional<SlicesAtFrames<float>> threadsReadFloats;
   if (ReadsAtFrames(reader.DirectAccess(), m_readsFloats)) {
@@ -406,24 +408,35 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
     else
       threadsRead.emplace(*reader.DirectAccess(), channel, n);
   }
+  const bool readsAtFrames = threadsRead || threadsReadFloats;
   const SliceLevelThreads::Fold fold{.average = m_state.AvgSpectrum.data(),
                                      .maxima = maxima.empty() ? nullptr : maxima.data(),
                                      .firstWeight = m_state.SliceCount,
                                      .power = &m_state.Power};
-  SliceLevelThreads& spectra =
-      threadsReadFloats
-          ? FoldThreads(threads, fold, threadsReadFloats->Reader())
-          : FoldThreads(threads, fold,
-                        threadsRead ? threadsRead->Reader() : SliceLevelThreads::ReadSlices{});
-  std::optional<std::string> fault;
-  if (threadsRead || threadsReadFloats) {
-    LetThreadsRead(spectra, slices, fileN, fileCount);
-    fault = threadsRead ? threadsRead->Fault() : threadsReadFloats->Fault();
-  } else if (ReadForThreads(spectra, reader, channel, slices, fileN, fileCount)) {
-    fault = reader.ErrorReason();
+  std::optional<std::span<const float>> decoded;
+  if (!readsAtFrames && reader.SeeksExactly()) {
+    decoded = m_readsFloats ? FoldDecodedAtFrames<float>(reader, channel, slices, threads, fold,
+                                                         fileN, fileCount)
+                            : FoldDecodedAtFrames<int16_t>(reader, channel, slices, threads, fold,
+                                                           fileN, fileCount);
   }
-  const std::span<const float> newest = spectra.FinishFolding();
-  const auto folded = static_cast<int32_t>(spectra.SlicesFolded());
+  std::optional<std::string> fault;
+  std::span<const float> newest = decoded.value_or(std::span<const float>());
+  if (!decoded) {
+    SliceLevelThreads& spectra =
+        threadsReadFloats
+            ? FoldThreads(threads, fold, threadsReadFloats->Reader())
+            : FoldThreads(threads, fold,
+                          threadsRead ? threadsRead->Reader() : SliceLevelThreads::ReadSlices{});
+    if (readsAtFrames) {
+      LetThreadsRead(spectra, slices, fileN, fileCount);
+      fault = threadsRead ? threadsRead->Fault() : threadsReadFloats->Fault();
+    } else if (ReadForThreads(spectra, reader, channel, slices, fileN, fileCount)) {
+      fault = reader.ErrorReason();
+    }
+    newest = spectra.FinishFolding();
+  }
+  const auto folded = static_cast<int32_t>(HeldFoldThreads()->SlicesFolded());
   if (!newest.empty()) {
     std::copy(newest.begin(), newest.end(), m_state.RealOut.begin());
     peaks.HoldMaxima(maxima, folded);
@@ -439,11 +452,39 @@ bool FileAnalysis::FoldSliceBlocks(SndfileReader& reader, const std::string& pat
     DrawNewestFrame();
     return false;
   }
-  if ((threadsRead || threadsReadFloats) && !reader.SkipTo(static_cast<int64_t>(slices) * n)) {
+  if ((readsAtFrames || decoded) && !reader.SkipTo(static_cast<int64_t>(slices) * n)) {
     ReportReadFault(reader.ErrorReason(), path);
     return false;
   }
   return true;
+}
+
+template <class Sample>
+std::optional<std::span<const float>> FileAnalysis::FoldDecodedAtFrames(
+    SndfileReader& reader, int channel, int32_t slices, int threads,
+    const SliceLevelThreads::Fold& fold, int fileN, int fileCount) {
+  // The threads fold into copies: slices that turn out not to be the file's leave the average,
+  // the held peaks and the power sums as they were, for the reading in order.
+  const auto bins = static_cast<size_t>(m_state.WindowSize / 2);
+  std::vector<double> average(fold.average, fold.average + bins);
+  std::vector<float> maxima;
+  if (fold.maxima) maxima.assign(fold.maxima, fold.maxima + bins);
+  PowerAverage power = *fold.power;
+  SlicesDecodedAtFrames<Sample> decoders(reader, channel, m_state.WindowSize);
+  SliceLevelThreads& spectra = FoldThreads(threads,
+                                           {.average = average.data(),
+                                            .maxima = maxima.empty() ? nullptr : maxima.data(),
+                                            .firstWeight = fold.firstWeight,
+                                            .power = &power},
+                                           decoders.Reader());
+  LetThreadsRead(spectra, slices, fileN, fileCount);
+  // Waits for every thread's last read, before the decoders close.
+  const std::span<const float> newest = spectra.FinishFolding();
+  if (decoders.Failed()) return std::nullopt;
+  std::copy(average.begin(), average.end(), fold.average);
+  std::copy(maxima.begin(), maxima.end(), fold.maxima);
+  *fold.power = power;
+  return newest;
 }
 
 template <class Read>

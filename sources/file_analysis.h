@@ -115,6 +115,14 @@ class FileAnalysis {
   // The threads also fold the slices, for when no frame and no observer needs them one by one.
   bool FoldSliceBlocks(SndfileReader& reader, const std::string& path, int channel, int32_t slices,
                        int threads, int fileN, int fileCount);
+  // The threads decode the file at frames, each with a decoder of its own, and fold into
+  // fold's targets; the newest levels (empty when no slice was folded), or nothing, with the
+  // targets as they were, when the slices decoded are not those of the file read in order.
+  template <class Sample>
+  std::optional<std::span<const float>> FoldDecodedAtFrames(SndfileReader& reader, int channel,
+                                                            int32_t slices, int threads,
+                                                            const SliceLevelThreads::Fold& fold,
+                                                            int fileN, int fileCount);
   // The batch's folding threads, made for the first file that needs them and again only for a
   // file that needs others (another sample type, count or window), set to fold this file.
   template <class Read>

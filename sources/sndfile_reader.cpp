@@ -158,7 +158,55 @@ std::optional<int64_t> DeclaredFramesOf(const WavStreamHeader& chunk, int channe
   return static_cast<int64_t>(bytes / (sampleBytes * static_cast<uint64_t>(channels)));
 }
 
+// The subtypes whose samples each decode on their own, and FLAC's, whose frames do.
+bool SeeksExactly(int format) {
+  if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) return true;
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+// A file as libsndfile's virtual I/O sees it: positioned reads of a descriptor another decoder
+// holds, at an offset of this decoder's own. A failed read reads as the end of the file; the
+// decoder in order then gives the reason.
+struct SndfileReader::PositionedFile {
+  int descriptor;
+  sf_count_t length;
+  sf_count_t offset = 0;
+
+  static PositionedFile& Of(void* user) { return *static_cast<PositionedFile*>(user); }
+  static sf_count_t Length(void* user) { return Of(user).length; }
+  static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+    PositionedFile& file = Of(user);
+    const sf_count_t base = whence == SEEK_CUR ? file.offset : whence == SEEK_END ? file.length : 0;
+    if (base + offset < 0) return -1;
+    file.offset = base + offset;
+    return file.offset;
+  }
+  static sf_count_t Read(void* into, sf_count_t count, void* user) {
+    PositionedFile& file = Of(user);
+    if (count <= 0 || file.offset < 0) return 0;
+    const BytesRead read = ReadBytesAt(file.descriptor, static_cast<uint64_t>(file.offset), into,
+                                       static_cast<size_t>(count));
+    file.offset += static_cast<sf_count_t>(read.bytes);
+    return static_cast<sf_count_t>(read.bytes);
+  }
+  static sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+  static sf_count_t Tell(void* user) { return Of(user).offset; }
+};
 
 std::string FileKindRefusal(const std::string& path) {
   struct stat info {};
@@ -192,6 +240,8 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
     m_error = SoundFileError::NotSoundFile;
     return false;
   }
+  m_descriptor = descriptor;
+  m_subtype = info.format;
   m_channelsStored = info.channels;
   // A walk that met another fmt chunk than the decoder did (behind a ds64 chunk whose size
   // the decoder reads otherwise, say) says nothing about what will be decoded.
@@ -207,6 +257,44 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
   const std::optional<WavStreamHeader> chunk = PcmDataChunkOf(descriptor, info);
   m_direct = DirectPcmOf(descriptor, info, chunk);
   if (chunk) m_declaredFrames = DeclaredFramesOf(*chunk, info.channels);
+  return true;
+}
+
+bool SndfileReader::SeeksExactly() const { return m_file != nullptr && ::SeeksExactly(m_subtype); }
+
+bool SndfileReader::OpenBeside(const SndfileReader& other) {
+  Close();
+  m_error = SoundFileError::None;
+  m_errorReason.clear();
+  if (!other.SeeksExactly()) return false;
+  struct stat status {};
+  if (::fstat(other.m_descriptor, &status) != 0) {
+    Refuse(std::strerror(errno));
+    return false;
+  }
+  m_beside = std::make_unique<PositionedFile>(
+      PositionedFile{.descriptor = other.m_descriptor, .length = status.st_size});
+  SF_VIRTUAL_IO io{.get_filelen = PositionedFile::Length,
+                   .seek = PositionedFile::Seek,
+                   .read = PositionedFile::Read,
+                   .write = PositionedFile::Write,
+                   .tell = PositionedFile::Tell};
+  SF_INFO info{};
+  {
+    const std::lock_guard lock(OpenMutex);
+    m_file = sf_open_virtual(&io, SFM_READ, &info, m_beside.get());
+    if (m_file == nullptr) m_errorReason = sf_strerror(nullptr);
+  }
+  if (m_file == nullptr ||
+      (info.format != other.m_subtype || info.channels != other.m_channelsStored ||
+       std::max<sf_count_t>(info.frames, 0) != other.m_format.frames)) {
+    Close();
+    m_error = SoundFileError::NotSoundFile;
+    return false;
+  }
+  m_subtype = info.format;
+  m_channelsStored = info.channels;
+  m_format = other.m_format;
   return true;
 }
 
@@ -282,6 +370,9 @@ int SndfileReader::Refuse(const std::string& reason) {
 void SndfileReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
+  m_descriptor = -1;
+  m_subtype = 0;
+  m_beside.reset();
   m_stream.reset();
   m_format = SoundFileFormat{};
   m_direct.reset();

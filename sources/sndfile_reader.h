@@ -103,6 +103,19 @@ class SndfileReader {
   // The next ReadChannel of a file starts at frame (at most Format().frames), as if the frames
   // before it were read; false, with the reason as for a read fault, when the file cannot seek.
   bool SkipTo(int64_t frame);
+  // The frame the next ReadChannel starts at.
+  int64_t NextFrame() const { return m_framesRead; }
+
+  // Whether the decoder of this file gives at any frame SkipTo reaches the samples of reading
+  // it in order from its start, at the cost of a seek: a file (not a stream) of PCM, floats,
+  // mu-law or A-law in any container, or FLAC, whose frames decode each on its own. Lossy and
+  // adaptive codecs carry state from frame to frame and are read in order only.
+  bool SeeksExactly() const;
+  // Opens a decoder of its own on the file `other` has open, through positioned reads of the
+  // same descriptor, so that both read side by side and a path renamed meanwhile changes
+  // nothing; false when other seeks not exactly, or this decoder finds another format. It
+  // must be closed before other is.
+  bool OpenBeside(const SndfileReader& other);
 
  private:
   // A read-only descriptor of a regular file or block device, or -1 after Refuse.
@@ -130,7 +143,12 @@ class SndfileReader {
   // found at the open, becomes Error() ReadFailed.
   void ReportShortRead();
 
+  struct PositionedFile;
+
   sf_private_tag* m_file = nullptr;
+  int m_descriptor = -1;  // of m_file, which libsndfile closes, unless opened beside another
+  int m_subtype = 0;      // libsndfile's format of m_file
+  std::unique_ptr<PositionedFile> m_beside;  // what a decoder opened beside another reads
   std::unique_ptr<WavStream> m_stream;
   SoundFileFormat m_format;
   std::optional<DirectPcm> m_direct;

@@ -440,9 +440,9 @@ TEST_F(FileAnalysisTest, DataCutShorterDuringTheAnalysisIsReportedAndKeepsTheSli
 }
 
 // Threads that fold the slices themselves (nothing draws), reading a WAV file side by side or
-// taking a W64 file's slices from the decoder in order: data cut shorter once the file is open,
-// inside the second chunk, keeps the first chunk and the whole slices before the cut, as the
-// one-thread loop would, and drops the chunks after it.
+// decoding a W64 file side by side, which they give up at the cut to read it again in order:
+// data cut shorter once the file is open, inside the second chunk, keeps the first chunk and
+// the whole slices before the cut, as the one-thread loop would, and drops the chunks after it.
 TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
   const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);
   const auto samples = Sine((3 * ChunkSlices + 5) * N, 60, 9000);
@@ -486,7 +486,8 @@ TEST_F(FileAnalysisTest, DataCutShortUnderFoldingThreadsKeepsTheSlicesBefore) {
 // A bad sector inside a file, met by the decoder on one thread or by the threads that read the
 // file at frames: every way of reading keeps the same whole slices before it, the same average
 // and the same message. For a WAV file those are exactly the whole slices before the sector;
-// for a W64 file, which only the decoder reads, those before the decoder's block that failed.
+// for a W64 file, whose decoding by the threads fails there and which is then read in order,
+// those before the decoder's block that failed.
 TEST_F(FileAnalysisTest, ABadSectorKeepsTheSameSlicesWhateverReadsTheFile) {
   const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);  // of the folding threads
   const auto samples = Sine((3 * ChunkSlices + 5) * N, 60, 9000);
@@ -643,8 +644,8 @@ TEST(FileAnalysisThreads, FitTheFileLength) {
   }
 }
 
-// A file of whole slices and a shorter rest, read by the threads (WAV) or by the decoder in
-// order (W64): the power average takes the whole slices alone, with the same bits on one
+// A file of whole slices and a shorter rest, read by the threads (WAV) or decoded by them
+// (W64): the power average takes the whole slices alone, with the same bits on one
 // thread and on many, while the level average takes the rest too.
 TEST_F(FileAnalysisTest, PowerAverageTakesTheWholeSlicesWithTheSameBitsOnEveryThreadCount) {
   const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);
@@ -678,10 +679,12 @@ TEST_F(FileAnalysisTest, PowerAverageTakesTheWholeSlicesWithTheSameBitsOnEveryTh
 namespace {
 
 // One batch on the folding threads, which serve its files one after the other and are made
-// again only for a file that wants more of them: a WAV file the threads read, a W64 file the
-// decoder reads in order, a WAV file with a bad sector whose later chunks the threads may still
-// read when its fold ends, a file too short for threads, and a longer WAV file. Whatever the
-// count, the averages, held peaks, power sums and slice count are those of one thread.
+// again only for a file that wants more of them: a WAV file the threads read, W64 and FLAC files
+// they decode, each thread with a decoder of its own, a WAV file with a bad sector whose later
+// chunks the threads may still read when its fold ends, a FLAC file with a bad sector, whose
+// decoding by the threads fails and which is read again in order, a file too short for threads,
+// and a longer WAV file. Whatever the count, the averages, held peaks, power sums and slice count
+// are those of one thread, and the faults are the same.
 TEST_F(FileAnalysisTest, ABatchOnFoldingThreadsKeepsTheBitsOfOneThread) {
   const int chunk = FileAnalysis::FoldChunkSlices(N);
   std::mt19937 random(35);
@@ -694,17 +697,18 @@ TEST_F(FileAnalysisTest, ABatchOnFoldingThreadsKeepsTheBitsOfOneThread) {
   const struct {
     const char* name;
     int format, slices;
-  } files[] = {{"first.wav", SF_FORMAT_WAV, 2 * chunk + 5},
-               {"decoded.w64", SF_FORMAT_W64, 3 * chunk},
-               {"bad.wav", SF_FORMAT_WAV, 6 * chunk + 1},
-               {"short.wav", SF_FORMAT_WAV, chunk / 4},
-               {"long.wav", SF_FORMAT_WAV, 9 * chunk + 3}};
+  } files[] = {
+      {"first.wav", SF_FORMAT_WAV, 2 * chunk + 5}, {"decoded.w64", SF_FORMAT_W64, 3 * chunk},
+      {"bad.wav", SF_FORMAT_WAV, 6 * chunk + 1},   {"decoded.flac", SF_FORMAT_FLAC, 4 * chunk + 9},
+      {"bad.flac", SF_FORMAT_FLAC, 5 * chunk},     {"short.wav", SF_FORMAT_WAV, chunk / 4},
+      {"long.wav", SF_FORMAT_WAV, 9 * chunk + 3}};
   std::vector<std::string> paths;
   for (const auto& file : files) {
     paths.push_back(dir.File(file.name));
     WriteSoundFile(paths.back(), file.format | SF_FORMAT_PCM_16, 22050, 1, noise(file.slices));
   }
   const uint64_t badByte = 44 + 2 * (uint64_t{3} * chunk * N + 5000);
+  const uint64_t badFlacByte = std::filesystem::file_size(paths[4]) / 2;
   struct Result {
     std::vector<double> average, powers;
     std::vector<float> peaks;
@@ -712,6 +716,7 @@ TEST_F(FileAnalysisTest, ABatchOnFoldingThreadsKeepsTheBitsOfOneThread) {
     long long powerSlices;
   };
   std::optional<Result> oneThread;
+  std::vector<FileErrorReport> oneErrors;
   for (const auto& [threads, fit] : {std::pair{1, false}, {3, false}, {8, false}, {8, true}}) {
     SCOPED_TRACE(std::to_string(threads) + (fit ? " threads fitted to each file" : " threads"));
     RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
@@ -721,13 +726,16 @@ TEST_F(FileAnalysisTest, ABatchOnFoldingThreadsKeepsTheBitsOfOneThread) {
     FileAnalysis batch{
         state, listener, {.drawsFrames = false, .threads = threads, .threadsFitLength = fit}};
     {
-      const BadSector bad(paths[2], badByte);
+      const BadSector bad(paths[2], badByte), badFlac(paths[4], badFlacByte);
       state.FileRunning = true;
       for (int k = 1; k <= static_cast<int>(paths.size()); ++k)
         batch.StaticFileGet(paths[k - 1], k, static_cast<int>(paths.size()));
     }
-    ASSERT_EQ(listener.errors.size(), 1u);
+    ASSERT_EQ(listener.errors.size(), 2u);
     EXPECT_EQ(listener.errors[0].path, paths[2]);
+    EXPECT_EQ(listener.errors[1].path, paths[4]);
+    if (oneErrors.empty()) oneErrors = listener.errors;
+    EXPECT_EQ(listener.errors, oneErrors);
     const Result result{state.AvgSpectrum, state.Power.Sums(), state.Peaks.LevelsDb(),
                         state.SliceCount, state.Power.Slices()};
     if (!oneThread) {

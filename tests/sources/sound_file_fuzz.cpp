@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "file_analysis.h"
 #include "recording_batch_listener.h"
+#include "slices_decoded_at_frames.h"
 #include "sndfile_reader.h"
 #include "wav_fixtures.h"
 
@@ -56,6 +58,32 @@ void ReadEveryChannel(const std::string& path) {
   }
 }
 
+// The threads decode a file that seeks exactly at frames, beside the file's decoder, and trust
+// what they decode when every read comes whole. Read as they read it (the first chunk first,
+// the others from the end back, through one decoder that seeks), the slices must then be those
+// of reading the file in order, and the file in order must hold them all.
+void DecodeBesideAsInOrder(const std::string& path) {
+  SndfileReader file;
+  if (!file.Open(path) || !file.SeeksExactly()) return;
+  constexpr int N = 256, PerRead = 4;
+  const int64_t slices = file.Format().frames / N;
+  if (slices == 0 || slices > (int64_t{1} << 14)) return;
+  std::vector<float> inOrder(static_cast<size_t>(slices) * N);
+  const int inOrderGot = file.ReadChannel(1, std::span(inOrder));
+  SlicesDecodedAtFrames<float> decoded(file, 1, N);
+  std::vector<float> got(inOrder.size());
+  const int64_t reads = (slices + PerRead - 1) / PerRead;
+  for (int64_t k = 0; k < reads; ++k) {
+    const int64_t first = (k == 0 ? 0 : reads - k) * PerRead;
+    const auto count = static_cast<size_t>(std::min<int64_t>(PerRead, slices - first) * N);
+    decoded.ReadAt(static_cast<uint64_t>(first), std::span(got).subspan(first * N, count));
+  }
+  if (decoded.Failed()) return;  // read in order instead
+  if (inOrderGot != static_cast<int>(inOrder.size()) ||
+      std::memcmp(got.data(), inOrder.data(), got.size() * sizeof(float)) != 0)
+    std::abort();
+}
+
 void AnalyzeAsBatch(const std::string& path, std::span<const uint8_t> bytes) {
   AnalyzerState state;
   RecordingBatchListener listener(state);
@@ -77,6 +105,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 void AnalyzeFuzzInput(std::span<const uint8_t> bytes) {
   const MemoryFile file(bytes);
   ReadEveryChannel(file.Path());
+  DecodeBesideAsInOrder(file.Path());
   AnalyzeAsBatch(file.Path(), bytes);
 }
 

@@ -2,7 +2,7 @@
 // A disk with a bad sector, without a disk: while a BadSector lives, every read() and pread() of
 // this process that takes in the given byte of the given file fails with EIO, the whole
 // request, as a read that meets an unreadable sector may. Reads of other files, and reads of
-// this file that stop before the byte or start after it, go through.
+// this file that stop before the byte or start after it, go through. Up to four live at once.
 #include <cstdint>
 #include <string>
 
@@ -12,4 +12,7 @@ class BadSector {
   ~BadSector();
   BadSector(const BadSector&) = delete;
   BadSector& operator=(const BadSector&) = delete;
+
+ private:
+  int m_slot = 0;
 };
