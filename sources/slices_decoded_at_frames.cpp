@@ -3,8 +3,7 @@
 #include "sndfile_reader.h"
 
 template <class Sample>
-SlicesDecodedAtFrames<Sample>::SlicesDecodedAtFrames(const SndfileReader& file, int channel,
-                                                     int n)
+SlicesDecodedAtFrames<Sample>::SlicesDecodedAtFrames(const SndfileReader& file, int channel, int n)
     : m_file(file), m_channel(channel), m_n(n) {}
 
 template <class Sample>

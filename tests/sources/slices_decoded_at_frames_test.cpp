@@ -166,8 +166,8 @@ TEST(SlicesDecodedAtFrames, AreTheFilesInOrderOrMarkedFailed) {
     }
     EXPECT_FALSE(slices.Failed());
     EXPECT_EQ(whole, std::vector<int>(whole.size(), PerRead));
-    EXPECT_TRUE(SameBits<float>(std::span(got).first(Slices * N),
-                                std::span(expected).first(Slices * N)));
+    EXPECT_TRUE(
+        SameBits<float>(std::span(got).first(Slices * N), std::span(expected).first(Slices * N)));
   }
 }
 
