@@ -253,6 +253,12 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
     m_format.bitsPerSample = BitsOfSubtype(info.format & SF_FORMAT_SUBMASK);
     m_format.channels = info.channels;
   }
+  // libsndfile's length for a file that does not tell it (a FLAC stream whose writer could not
+  // go back to fill in its sample count): such a file is read to its end, as a stream is.
+  if (info.frames == SF_COUNT_MAX) {
+    m_format.framesKnown = false;
+    info.frames = 0;
+  }
   m_format.frames = std::max<sf_count_t>(info.frames, 0);
   const std::optional<WavStreamHeader> chunk = PcmDataChunkOf(descriptor, info);
   m_direct = DirectPcmOf(descriptor, info, chunk);

@@ -24,7 +24,8 @@ struct SoundFileFormat {
   int32_t bitsPerSample = 0;
   int32_t channels = 0;
   int64_t frames = 0;  // samples per channel in the data, as found in the file, not the header
-  // False for a stream, whose end shows only when it comes: frames is then 0.
+  // False for a stream, and for a file that does not tell its length (a FLAC stream written
+  // without its sample count), whose end shows only when it comes: frames is then 0.
   bool framesKnown = true;
 };
 

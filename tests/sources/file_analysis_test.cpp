@@ -674,6 +674,47 @@ TEST_F(FileAnalysisTest, PowerAverageTakesTheWholeSlicesWithTheSameBitsOnEveryTh
   }
 }
 
+// A FLAC stream whose writer could not go back to fill in its sample count (0 in STREAMINFO:
+// length unknown) is read to its end like a stream, with no fault: the same slices, average and
+// power sums as the same file with its count, on one thread and on the folding threads.
+TEST_F(FileAnalysisTest, AFlacFileWithoutItsSampleCountIsReadToItsEnd) {
+  const int ChunkSlices = FileAnalysis::FoldChunkSlices(N);
+  std::mt19937 random(37);
+  std::uniform_int_distribution<int> sample(-12000, 12000);
+  std::vector<int16_t> samples(static_cast<size_t>(2 * ChunkSlices + 3) * N + 300);
+  for (auto& s : samples) s = static_cast<int16_t>(sample(random));
+  const std::string counted = dir.File("counted.flac"), uncounted = dir.File("uncounted.flac");
+  WriteSoundFile(counted, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, samples);
+  std::vector<char> bytes(std::filesystem::file_size(counted));
+  std::ifstream(counted, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+  // The 36-bit count ends STREAMINFO's eight bytes at 18: "fLaC", the block header, 10 bytes.
+  bytes[21] = static_cast<char>(bytes[21] & 0xF0);
+  std::fill(bytes.begin() + 22, bytes.begin() + 26, 0);
+  std::ofstream(uncounted, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  SndfileReader reader;
+  ASSERT_TRUE(reader.Open(uncounted));
+  EXPECT_FALSE(reader.Format().framesKnown);
+  EXPECT_EQ(reader.Format().frames, 0);
+  std::optional<std::pair<std::vector<double>, std::vector<double>>> first;
+  for (const int threads : {1, 3}) {
+    for (const std::string& path : {counted, uncounted}) {
+      SCOPED_TRACE(path + ", " + std::to_string(threads) + " threads");
+      RecordingBatchListener::Prepare(state, N, 22050, listener.windowType);
+      state.Power.SwitchOn(N / 2);
+      listener.errors.clear();
+      FileAnalysis analysis{state, listener, {.drawsFrames = false, .threads = threads}};
+      state.FileRunning = true;
+      analysis.StaticFileGet(path, 1, 1);
+      EXPECT_TRUE(listener.errors.empty());
+      EXPECT_FALSE(analysis.LastFile().readFault);
+      EXPECT_EQ(state.SliceCount, 2 * ChunkSlices + 3 + 2);
+      if (!first) first.emplace(state.AvgSpectrum, state.Power.Sums());
+      EXPECT_EQ(state.AvgSpectrum, first->first);
+      EXPECT_EQ(state.Power.Sums(), first->second);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
