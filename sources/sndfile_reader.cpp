@@ -241,7 +241,7 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
     return false;
   }
   m_descriptor = descriptor;
-  m_subtype = info.format;
+  m_sfFormat = info.format;
   m_channelsStored = info.channels;
   // A walk that met another fmt chunk than the decoder did (behind a ds64 chunk whose size
   // the decoder reads otherwise, say) says nothing about what will be decoded.
@@ -266,7 +266,7 @@ bool SndfileReader::OpenDescriptor(int descriptor) {
   return true;
 }
 
-bool SndfileReader::SeeksExactly() const { return m_file != nullptr && ::SeeksExactly(m_subtype); }
+bool SndfileReader::SeeksExactly() const { return m_file != nullptr && ::SeeksExactly(m_sfFormat); }
 
 bool SndfileReader::OpenBeside(const SndfileReader& other) {
   Close();
@@ -292,13 +292,13 @@ bool SndfileReader::OpenBeside(const SndfileReader& other) {
     if (m_file == nullptr) m_errorReason = sf_strerror(nullptr);
   }
   if (m_file == nullptr ||
-      (info.format != other.m_subtype || info.channels != other.m_channelsStored ||
+      (info.format != other.m_sfFormat || info.channels != other.m_channelsStored ||
        std::max<sf_count_t>(info.frames, 0) != other.m_format.frames)) {
     Close();
     m_error = SoundFileError::NotSoundFile;
     return false;
   }
-  m_subtype = info.format;
+  m_sfFormat = info.format;
   m_channelsStored = info.channels;
   m_format = other.m_format;
   return true;
@@ -377,7 +377,7 @@ void SndfileReader::Close() {
   if (m_file != nullptr) sf_close(m_file);
   m_file = nullptr;
   m_descriptor = -1;
-  m_subtype = 0;
+  m_sfFormat = 0;
   m_beside.reset();
   m_stream.reset();
   m_format = SoundFileFormat{};

@@ -148,7 +148,7 @@ class SndfileReader {
 
   sf_private_tag* m_file = nullptr;
   int m_descriptor = -1;  // of m_file, which libsndfile closes, unless opened beside another
-  int m_subtype = 0;      // libsndfile's format of m_file
+  int m_sfFormat = 0;     // libsndfile's format of m_file: container and encoding
   std::unique_ptr<PositionedFile> m_beside;  // what a decoder opened beside another reads
   std::unique_ptr<WavStream> m_stream;
   SoundFileFormat m_format;
