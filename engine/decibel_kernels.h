@@ -19,6 +19,8 @@ struct DecibelKernels {
                               float* powers);
   void (*pairLevelsAddingPowers)(const float* pairs, int count, double scaleSquared,
                                  float* levelsDb, double* sums);
+  // sums[i] += powers[i], in double.
+  void (*addPowers)(const float* powers, int count, double* sums);
 };
 
 const DecibelKernels& PortableDecibelKernels();

@@ -44,3 +44,7 @@ void FoldIntoAverageAndMaxima(const float* levelsDb, int count, int sliceCount, 
                               float* maxima) {
   Chosen().averageAndMaxima(levelsDb, count, sliceCount, average, maxima);
 }
+
+void AddPowers(const float* powers, int count, double* sums) {
+  Chosen().addPowers(powers, count, sums);
+}

@@ -29,3 +29,6 @@ void FoldIntoAverage(const float* levelsDb, int count, int sliceCount, double* a
 // The same, and maxima[i] = std::max(maxima[i], levelsDb[i]), in one pass.
 void FoldIntoAverageAndMaxima(const float* levelsDb, int count, int sliceCount, double* average,
                               float* maxima);
+
+// sums[i] += powers[i] in double: the bits of adding them one by one.
+void AddPowers(const float* powers, int count, double* sums);

@@ -223,6 +223,18 @@ Avx2Fma void AverageAndMaxima(const float* levelsDb, int count, double weight, d
                                             maxima + i);
 }
 
+Avx2Fma void AddPowers(const float* powers, int count, double* sums) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256 eight = _mm256_loadu_ps(powers + i);
+    const __m256d low = _mm256_cvtps_pd(_mm256_castps256_ps128(eight));
+    const __m256d high = _mm256_cvtps_pd(_mm256_extractf128_ps(eight, 1));
+    _mm256_storeu_pd(sums + i, _mm256_add_pd(_mm256_loadu_pd(sums + i), low));
+    _mm256_storeu_pd(sums + i + 4, _mm256_add_pd(_mm256_loadu_pd(sums + i + 4), high));
+  }
+  PortableDecibelKernels().addPowers(powers + i, count - i, sums + i);
+}
+
 }  // namespace
 
 const DecibelKernels* Avx2DecibelKernels() {
@@ -232,7 +244,8 @@ const DecibelKernels* Avx2DecibelKernels() {
                                       Average,
                                       AverageAndMaxima,
                                       PairLevelsAndPowers,
-                                      PairLevelsAddingPowers};
+                                      PairLevelsAddingPowers,
+                                      AddPowers};
   static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return runs ? &kernels : nullptr;
 }

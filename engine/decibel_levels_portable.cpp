@@ -63,6 +63,10 @@ void PairLevelsAddingPowers(const float* pairs, int count, double scaleSquared, 
   }
 }
 
+void AddPowers(const float* powers, int count, double* sums) {
+  for (int i = 0; i < count; ++i) sums[i] += powers[i];
+}
+
 }  // namespace
 
 const DecibelKernels& PortableDecibelKernels() {
@@ -72,6 +76,7 @@ const DecibelKernels& PortableDecibelKernels() {
                                       Average,
                                       AverageAndMaxima,
                                       PairLevelsAndPowers,
-                                      PairLevelsAddingPowers};
+                                      PairLevelsAddingPowers,
+                                      AddPowers};
   return kernels;
 }

@@ -26,8 +26,7 @@ void PowerAverage::Restart(int bins) {
 void PowerAverage::Add(std::span<const float> powers) {
   if (!m_on || powers.size() != m_sums.size())
     throw std::logic_error("a slice's powers for a power average that is off or of another size");
-  double* sums = m_sums.data();
-  for (size_t k = 0; k < m_sums.size(); ++k) sums[k] += powers[k];
+  AddPowers(powers.data(), static_cast<int>(powers.size()), m_sums.data());
   ++m_slices;
 }
 

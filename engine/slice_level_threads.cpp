@@ -446,7 +446,7 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
   const int width = end - begin;
   double* const average = m_average->data + begin;
   float* __restrict const maxima = m_maxima ? m_maxima->data + begin : nullptr;
-  double* __restrict const powerSums = m_powerSums ? m_powerSums->data + begin : nullptr;
+  double* const powerSums = m_powerSums ? m_powerSums->data + begin : nullptr;
   for (int c = 0; c < count; ++c) {
     Chunk& chunk = *m_chunks[(first + c) % m_chunks.size()];
     for (int s = 0; s < chunk.slices; ++s) {
@@ -456,10 +456,7 @@ void SliceLevelThreads::FoldRange(uint64_t first, int count, int begin, int end)
         FoldIntoAverageAndMaxima(levels, width, weight, average, maxima);
       else
         FoldIntoAverage(levels, width, weight, average);
-      if (powerSums) {
-        const float* __restrict const powers = PowersAt(chunk, s, begin, end);
-        for (int k = 0; k < width; ++k) powerSums[k] += powers[k];
-      }
+      if (powerSums) AddPowers(PowersAt(chunk, s, begin, end), width, powerSums);
     }
     if (chunk.slices > 0) {
       const float* last = LevelsAt(chunk, chunk.slices - 1, begin, end);

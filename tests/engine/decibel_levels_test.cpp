@@ -240,7 +240,8 @@ namespace {
 // Beside the levels, to their bits, every kernel gives the scaled powers in single precision:
 // the portable one its double formula rounded once more, the vector one within a few steps of
 // it, +inf past the single range (a bin that reads above 385 dB there and in the tail), and
-// added to sums the bits of the stored powers added after. The live scale, since the file
+// added to sums the bits of the stored powers added after, in the same pass or by a pass of
+// their own. The live scale, since the file
 // scale's square is a power of two, whose products never round.
 TEST(DecibelKernels, PowersBesideTheLevelsAreSinglesStoredOrAdded) {
   std::mt19937 random(35);
@@ -262,6 +263,8 @@ TEST(DecibelKernels, PowersBesideTheLevelsAreSinglesStoredOrAdded) {
       k->pairLevelsAndPowers(pairs.data(), count, scaleSquared, levels.data(), powers.data());
       k->pairLevelsAddingPowers(pairs.data(), count, scaleSquared, addedLevels.data(),
                                 added.data());
+      std::vector<double> addedAfter = sums;
+      k->addPowers(powers.data(), count, addedAfter.data());
       EXPECT_EQ(levels, pairLevels) << k->name;
       EXPECT_EQ(addedLevels, pairLevels) << k->name;
       for (int i = 0; i < count; ++i) {
@@ -278,6 +281,7 @@ TEST(DecibelKernels, PowersBesideTheLevelsAreSinglesStoredOrAdded) {
           EXPECT_NEAR(powers[i], power, std::max(4 * power * FLT_EPSILON, 4.0 * FLT_TRUE_MIN));
         }
         EXPECT_EQ(added[i], sums[i] + double(powers[i]));
+        EXPECT_EQ(addedAfter[i], sums[i] + double(powers[i]));
       }
     }
   }
