@@ -11,11 +11,11 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
-#include <type_traits>
 #include <utility>
 
 #include "analysis_limits.h"
 #include "analyze_help.h"
+#include "joined_text.h"
 #include "octave_bands.h"
 #include "sndfile_reader.h"
 #include "window_functions.h"
@@ -31,18 +31,6 @@ std::optional<int> WholeNumber(std::string_view text) {
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
     return std::nullopt;
   return value;
-}
-
-std::string Joined(const auto& items) {
-  std::string out;
-  for (const auto& item : items) {
-    if (!out.empty()) out += ", ";
-    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, int>)
-      out += std::to_string(item);
-    else
-      out += item;
-  }
-  return out;
 }
 
 std::optional<double> FiniteNumber(std::string_view text) {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "joined_text.h"
+
 namespace {
 
 double Coefficient(WindowType type, int i, int length) {
@@ -118,9 +120,7 @@ const std::string& WindowTypeName(WindowType type) {
 }
 
 std::string UnknownWindowTypeMessage(std::string_view name) {
-  std::string listed;
-  for (const auto& known : WindowTypeNames()) listed += (listed.empty() ? "" : ", ") + known;
-  return "invalid window '" + std::string(name) + "': must be one of " + listed;
+  return "invalid window '" + std::string(name) + "': must be one of " + Joined(WindowTypeNames());
 }
 
 WindowType WindowTypeOrThrow(std::string_view name) {

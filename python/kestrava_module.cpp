@@ -12,6 +12,7 @@
 #include "analysis_limits.h"
 #include "analyze_jobs.h"
 #include "atomic_write.h"
+#include "joined_text.h"
 #include "python_batch.h"
 #include "python_levels.h"
 #include "python_settings.h"
@@ -165,12 +166,9 @@ ResultRecord RecordOfFields(const py::dict& fields) {
 }
 
 py::dict Bands(const py::dict& spectrum, int fraction) {
-  if (!IsBandFraction(fraction)) {
-    std::string list;
-    for (const int b : BandFractions) list += (list.empty() ? "" : ", ") + std::to_string(b);
+  if (!IsBandFraction(fraction))
     throw std::invalid_argument("invalid band fraction " + std::to_string(fraction) +
-                                ": must be one of " + list);
-  }
+                                ": must be one of " + Joined(BandFractions));
   const ResultRecord record = RecordOfFields(spectrum);
   const RecordBands bands = BandsOfRecord(record, {}, fraction, std::time(nullptr));
   if (!bands.result.bands) throw std::invalid_argument("no band table: " + bands.result.refusal);

@@ -5,24 +5,8 @@
 #include "analysis_limits.h"
 #include "analyze_options.h"
 #include "file_checks.h"
+#include "joined_text.h"
 #include "window_functions.h"
-
-namespace {
-
-template <typename List>
-std::string Joined(const List& list) {
-  std::string text;
-  for (const auto& item : list) {
-    if (!text.empty()) text += ", ";
-    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, std::string>)
-      text += item;
-    else
-      text += std::to_string(item);
-  }
-  return text;
-}
-
-}  // namespace
 
 int CheckedSampleRate(int sampleRate, bool anyFormat) {
   if (anyFormat) {
