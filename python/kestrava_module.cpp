@@ -55,6 +55,8 @@ py::dict DictOf(const ResultRecord& record) {
   fields["free_run_db"] = ArrayOf(record.freeRunDb);
   fields["average_db"] = ArrayOf(record.averageDb);
   fields["peak_db"] = ArrayOf(record.peakDb);
+  fields["computed_free_run_db"] = ArrayOf(record.computedFreeRunDb);
+  fields["computed_peak_db"] = ArrayOf(record.computedPeakDb);
   fields["power_sums"] = ArrayOf(record.powerSums);
   fields["power_average_db"] = ArrayOf(record.powerAverageDb);
   fields["power_slices"] = record.powerSlices;
@@ -157,6 +159,8 @@ ResultRecord RecordOfFields(const py::dict& fields) {
   record.freeRunDb = VectorOf(fields["free_run_db"].cast<Floats>());
   record.averageDb = VectorOf(fields["average_db"].cast<Doubles>());
   record.peakDb = VectorOf(fields["peak_db"].cast<Floats>());
+  record.computedFreeRunDb = VectorOf(fields["computed_free_run_db"].cast<Floats>());
+  record.computedPeakDb = VectorOf(fields["computed_peak_db"].cast<Floats>());
   record.powerSums = VectorOf(fields["power_sums"].cast<Doubles>());
   record.powerSlices = fields["power_slices"].cast<long long>();
   record.slicesAveraged = fields["slices_averaged"].cast<int>();
@@ -165,12 +169,19 @@ ResultRecord RecordOfFields(const py::dict& fields) {
   return record;
 }
 
-py::dict Bands(const py::dict& spectrum, int fraction) {
+// The record of a spectrum's fields on its levels (a levels dict of LevelsFromPython).
+ResultRecord RecordOnLevels(const py::dict& fields, const py::dict& levels) {
+  ResultRecord record = RecordOfFields(fields);
+  record.levels = LevelsFromPython(levels);
+  return record;
+}
+
+py::dict Bands(const py::dict& spectrum, int fraction, const py::dict& levels) {
   if (!IsBandFraction(fraction))
     throw std::invalid_argument("invalid band fraction " + std::to_string(fraction) +
                                 ": must be one of " + Joined(BandFractions));
-  const ResultRecord record = RecordOfFields(spectrum);
-  const RecordBands bands = BandsOfRecord(record, {}, fraction, std::time(nullptr));
+  const RecordBands bands =
+      BandsOfRecord(RecordOnLevels(spectrum, levels), fraction, std::time(nullptr));
   if (!bands.result.bands) throw std::invalid_argument("no band table: " + bands.result.refusal);
   const BandReadout& readout = *bands.result.bands;
   std::vector<int> index, bins;
@@ -203,10 +214,9 @@ py::dict Bands(const py::dict& spectrum, int fraction) {
 }
 
 py::dict Tone(const py::dict& spectrum, std::optional<double> hz, double bandLowHz,
-              double bandHighHz, int harmonics) {
-  const ResultRecord record = RecordOfFields(spectrum);
-  const RecordTone tone =
-      ToneOfRecord(record, {}, {hz, bandLowHz, bandHighHz, harmonics}, std::time(nullptr));
+              double bandHighHz, int harmonics, const py::dict& levels) {
+  const RecordTone tone = ToneOfRecord(RecordOnLevels(spectrum, levels),
+                                       {hz, bandLowHz, bandHighHz, harmonics}, std::time(nullptr));
   py::dict fields;
   fields["csv"] = tone.csv;
   fields["reason"] = tone.result.noReadout;
@@ -359,12 +369,13 @@ PYBIND11_MODULE(_core, m) {
         py::arg("power_average_db"), py::arg("power_slices"), py::arg("slices_averaged"),
         py::arg("sources"), py::arg("incomplete"), py::arg("restarts"), py::arg("any_format"),
         py::arg("levels"), "The CSV text kestrava-analyze writes for these levels, dated now.");
-  m.def("bands", &Bands, py::arg("spectrum"), py::arg("fraction"),
-        "The band table of a spectrum's fields, with the CSV kestrava-analyze --bands-csv "
-        "writes, dated now.");
+  m.def("bands", &Bands, py::arg("spectrum"), py::arg("fraction"), py::arg("levels"),
+        "The band table of a spectrum's fields on its levels, with the CSV kestrava-analyze "
+        "--bands-csv writes, dated now.");
   m.def("tone", &Tone, py::arg("spectrum"), py::arg("hz"), py::arg("band_low_hz"),
-        py::arg("band_high_hz"), py::arg("harmonics"),
-        "The tone readout of a spectrum's fields with the --tone-csv text, or its reason.");
+        py::arg("band_high_hz"), py::arg("harmonics"), py::arg("levels"),
+        "The tone readout of a spectrum's fields on its levels with the --tone-csv text, or "
+        "its reason.");
   m.def("write_text_atomically", &WriteTextAtomically, py::arg("path"), py::arg("text"),
         "Writes text through a temporary file renamed into place; OSError with the reason.");
   m.def(

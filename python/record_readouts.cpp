@@ -7,23 +7,22 @@ ReadoutLevels ReadoutLevelsOf(const ResultRecord& record) {
           .fftSize = record.fftSize,
           .window = WindowTypeOrThrow(record.window),
           .computedOn = record.scale,
-          .freeRunDb = record.freeRunDb,
+          .freeRunDb = record.computedFreeRunDb,
           .powerSums = record.powerSums,
           .powerSlices = record.powerSlices,
-          .peakDb = record.peakDb};
+          .peakDb = record.computedPeakDb};
 }
 
-RecordBands BandsOfRecord(const ResultRecord& record, const LevelSettings& settings, int fraction,
-                          std::time_t when) {
-  RecordBands bands{ReadBands(ReadoutLevelsOf(record), settings, fraction), {}};
+RecordBands BandsOfRecord(const ResultRecord& record, int fraction, std::time_t when) {
+  RecordBands bands{ReadBands(ReadoutLevelsOf(record), record.levels, fraction), {}};
   if (bands.result.bands)
     bands.csv = BandCsv(*bands.result.bands, CommentLinesOf(RecordCsv(record, when)));
   return bands;
 }
 
-RecordTone ToneOfRecord(const ResultRecord& record, const LevelSettings& settings,
-                        const ToneReadoutOptions& options, std::time_t when) {
-  RecordTone tone{ReadBatchTone(ReadoutLevelsOf(record), settings, options), {}};
+RecordTone ToneOfRecord(const ResultRecord& record, const ToneReadoutOptions& options,
+                        std::time_t when) {
+  RecordTone tone{ReadBatchTone(ReadoutLevelsOf(record), record.levels, options), {}};
   tone.csv = ToneCsv(tone.result, CommentLinesOf(RecordCsv(record, when)));
   return tone;
 }

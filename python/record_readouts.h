@@ -8,19 +8,20 @@
 #include "result_record.h"
 #include "tone_outputs.h"
 
-// The record's newest slice, power average and peak trace (the record must outlive it).
+// The record's newest slice, power average and peak trace as computed (the record must outlive
+// it).
 ReadoutLevels ReadoutLevelsOf(const ResultRecord& record);
 
 struct RecordBands {
   BandReadoutResult result;
   std::string csv;  // BandCsv under the record's CSV header, dated when; empty without bands
 };
-RecordBands BandsOfRecord(const ResultRecord& record, const LevelSettings& settings, int fraction,
-                          std::time_t when);
+// On the record's levels.
+RecordBands BandsOfRecord(const ResultRecord& record, int fraction, std::time_t when);
 
 struct RecordTone {
   ToneReadoutResult result;
   std::string csv;  // ToneCsv under the record's CSV header, dated when
 };
-RecordTone ToneOfRecord(const ResultRecord& record, const LevelSettings& settings,
-                        const ToneReadoutOptions& options, std::time_t when);
+RecordTone ToneOfRecord(const ResultRecord& record, const ToneReadoutOptions& options,
+                        std::time_t when);

@@ -46,6 +46,9 @@ ResultRecord RecordOfState(const AnalyzerState& state, AmplitudeScale scale,
   record.averageDb =
       CorrectedLevelsDb(correction, state.AvgSpectrum, SilentAverageDb(state.SliceCount));
   record.peakDb = CorrectedLevelsDb(correction, state.Peaks.LevelsDb(), FloorDb);
+  record.computedFreeRunDb.assign(state.RealOut.begin(),
+                                  state.RealOut.begin() + record.fftSize / 2);
+  record.computedPeakDb = state.Peaks.LevelsDb();
   record.powerAverageDb = CorrectedLevelsDb(correction, PowerAverageLevelsDb(state.Power), FloorDb);
   record.powerSums = state.Power.Sums();
   record.powerSlices = state.Power.Slices();

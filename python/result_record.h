@@ -18,6 +18,10 @@ struct ResultRecord {
   std::vector<float> freeRunDb;   // the newest slice, bins 0 .. N/2 - 1
   std::vector<double> averageDb;  // the long-term average
   std::vector<float> peakDb;      // the highest level of each bin over the averaged slices
+  // The newest slice and the peak trace as computed, before the levels' corrections: the band
+  // table corrects their bins' powers onto the levels, as it does the power sums'.
+  std::vector<float> computedFreeRunDb;
+  std::vector<float> computedPeakDb;
   // The power average: per bin the sum of the whole slices' powers on the amplitude scale the
   // levels were computed on (before the levels' corrections), and their count.
   std::vector<double> powerSums;

@@ -220,8 +220,9 @@ class Spectrum:
 
     ``power_sums`` (float64) and ``power_slices`` are the power average: per bin the sum of the
     whole slices' powers on the levels' scale, and their count (the shorter last slice of a
-    recording stays out of it). :meth:`bands` and :meth:`tone` read it; a spectrum read from a
-    CSV has none.
+    recording stays out of it). :meth:`bands` and :meth:`tone` read it, and the band table
+    also ``computed_free_run_db`` and ``computed_peak_db``, the newest slice and the peak trace
+    before the levels' corrections; a spectrum read from a CSV has none of them.
     """
 
     sample_rate: int
@@ -246,22 +247,28 @@ class Spectrum:
     restarts: list[str] = dataclasses.field(default_factory=list)
     any_format: bool = False
     power_sums: np.ndarray = dataclasses.field(default_factory=lambda: np.zeros(0), repr=False)
+    computed_free_run_db: np.ndarray = dataclasses.field(
+        default_factory=lambda: np.zeros(0, np.float32), repr=False)
+    computed_peak_db: np.ndarray = dataclasses.field(
+        default_factory=lambda: np.zeros(0, np.float32), repr=False)
 
     @property
     def frequency_hz(self) -> np.ndarray:
         return np.arange(self.fft_size // 2, dtype=np.float64) * self.sample_rate / self.fft_size
 
+    def _core_level_fields(self) -> dict:
+        return _core_levels(_levels("file" if self.scale in ("file", "live") else self.scale,
+                                    self.calibration, self.mic_response, self.weighting))
+
     def csv(self) -> str:
         """The CSV text ``kestrava-analyze`` writes for this spectrum, dated now."""
-        levels = _levels("file" if self.scale in ("file", "live") else self.scale,
-                         self.calibration, self.mic_response, self.weighting)
         power = self.power_average_db if self.power_slices else np.zeros(0)
         return _core.spectrum_csv(self.sample_rate, self.fft_size, self.window,
                                   "live" if self.scale == "live" else "file",
                                   self.free_run_db, self.average_db, self.peak_db, power,
                                   self.power_slices, self.slices_averaged, self.sources,
                                   self.incomplete, self.restarts, self.any_format,
-                                  _core_levels(levels))
+                                  self._core_level_fields())
 
     def to_csv(self, path_or_file: Union[PathLike, IO[str]]) -> None:
         """Writes :meth:`csv` to a path, through a temporary file renamed into place (so a
@@ -277,15 +284,16 @@ class Spectrum:
 
     def bands(self, fraction: int = 3) -> Bands:
         """The 1/fraction-octave bands (fraction one of ``BAND_FRACTIONS``) of the power
-        average, the newest slice and the peak trace: the numbers and CSV of
-        ``kestrava-analyze --bands fraction --bands-csv``. ValueError for another fraction or a
-        spectrum without a power average (one read from a CSV)."""
+        average, the newest slice and the peak trace on the spectrum's levels (scale,
+        calibration, microphone response and weighting): the numbers and CSV of
+        ``kestrava-analyze --bands fraction --bands-csv`` on the same levels. ValueError for
+        another fraction or a spectrum without a power average (one read from a CSV)."""
         return read_bands(self, fraction)
 
     def tone(self, hz: Optional[float] = None, band: tuple[float, float] = (20, 20000),
              harmonics: int = 10) -> Tone:
-        """The tone readout of the power average: the numbers and CSV of
-        ``kestrava-analyze --tone`` (``--tone-hz hz --tone-band low-high --harmonics K``).
+        """The tone readout of the power average on the spectrum's levels: the numbers and CSV
+        of ``kestrava-analyze --tone`` (``--tone-hz hz --tone-band low-high --harmonics K``).
         Raises :class:`NoToneError` with the reason when there is no tone to read (never a
         number from noise), ValueError for options out of range or a spectrum without a power
         average."""
@@ -488,6 +496,10 @@ class Partial:
     refused: list[tuple[str, str]] = dataclasses.field(default_factory=list)
     messages: list[str] = dataclasses.field(default_factory=list)
     any_format: bool = False
+    computed_free_run_db: np.ndarray = dataclasses.field(
+        default_factory=lambda: np.zeros(0, np.float32), repr=False)
+    computed_peak_db: np.ndarray = dataclasses.field(
+        default_factory=lambda: np.zeros(0, np.float32), repr=False)
 
     @property
     def empty(self) -> bool:
@@ -523,7 +535,9 @@ class Partial:
                        other.free_run_db, np.maximum(self.peak_db, other.peak_db),
                        self.power_sums + other.power_sums,
                        self.power_slices + other.power_slices, self.levels, **lists,
-                       any_format=self.any_format)
+                       any_format=self.any_format,
+                       computed_free_run_db=other.computed_free_run_db,
+                       computed_peak_db=np.maximum(self.computed_peak_db, other.computed_peak_db))
 
     def spectrum(self) -> Spectrum:
         """The long-term average of the summed slices as one batch of these files at this rate
@@ -550,7 +564,9 @@ class Partial:
                         self.power_slices, **fields, sources=list(self.sources),
                         incomplete=list(self.incomplete), refused=list(self.refused),
                         messages=list(self.messages), any_format=self.any_format,
-                        power_sums=np.array(self.power_sums))
+                        power_sums=np.array(self.power_sums),
+                        computed_free_run_db=np.array(self.computed_free_run_db),
+                        computed_peak_db=np.array(self.computed_peak_db))
 
     def __repr__(self) -> str:
         return (f"Partial({self.sample_rate} Hz, N={self.fft_size}, {self.window}, "
@@ -587,7 +603,8 @@ def partial(path: PathLike, fft: int = _core.default_fft, window: str = _core.de
                    fields["level_sums"], fields["slices_averaged"], fields["free_run_db"],
                    fields["peak_db"], fields["power_sums"], fields["power_slices"], levels,
                    fields["sources"], fields["incomplete"], fields["refused"],
-                   fields["messages"], fields["any_format"])
+                   fields["messages"], fields["any_format"], fields["computed_free_run_db"],
+                   fields["computed_peak_db"])
 
 
 class Analyzer:

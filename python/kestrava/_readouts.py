@@ -114,24 +114,27 @@ class Tone:
 
 
 def _power_fields(spectrum) -> dict:
-    # The power sums are on the scale the levels were computed on; the readouts of other levels
-    # are kestrava-analyze's, which corrects each bin's power before it sums a band.
-    if spectrum.scale not in ("file", "live") or spectrum.weighting != "Z":
-        raise ValueError(f"bands() and tone() read spectra on the file or live scale without "
-                         f"weighting, not {spectrum.scale!r} with weighting "
-                         f"{spectrum.weighting!r}: kestrava-analyze --bands and --tone read "
-                         "them on every scale and weighting")
-    if spectrum.power_slices < 1 or len(spectrum.power_sums) != spectrum.fft_size // 2:
+    # The power sums are on the scale the levels were computed on, and the core corrects each
+    # bin's power onto the spectrum's levels before it sums a band, as kestrava-analyze does.
+    bins = spectrum.fft_size // 2
+    if spectrum.power_slices < 1 or len(spectrum.power_sums) != bins:
         raise ValueError("this spectrum carries no power average of whole slices (one read "
-                         "from a CSV or summed from partials, or a recording shorter than one "
-                         "slice): its bands and tone cannot be read")
-    return {name: getattr(spectrum, name) for name in (
-        "sample_rate", "fft_size", "window", "scale", "free_run_db", "average_db", "peak_db",
-        "power_sums", "power_slices", "slices_averaged", "sources", "incomplete")}
+                         "from a CSV, or a recording shorter than one slice): its bands and "
+                         "tone cannot be read")
+    if len(spectrum.computed_free_run_db) != bins or len(spectrum.computed_peak_db) != bins:
+        raise ValueError("this spectrum does not carry its newest slice and peak trace as "
+                         "computed (computed_free_run_db, computed_peak_db): its bands and "
+                         "tone cannot be read")
+    fields = {name: getattr(spectrum, name) for name in (
+        "sample_rate", "fft_size", "window", "free_run_db", "average_db", "peak_db",
+        "computed_free_run_db", "computed_peak_db", "power_sums", "power_slices",
+        "slices_averaged", "sources", "incomplete")}
+    fields["scale"] = "live" if spectrum.scale == "live" else "file"
+    return fields
 
 
 def read_bands(spectrum, fraction: int) -> Bands:
-    fields = _core.bands(_power_fields(spectrum), int(fraction))
+    fields = _core.bands(_power_fields(spectrum), int(fraction), spectrum._core_level_fields())
     csv = fields.pop("csv")
     return Bands(**fields, _csv=csv)
 
@@ -147,7 +150,7 @@ def read_tone(spectrum, hz: Optional[float], band: tuple[float, float], harmonic
     if hz is not None and not hz > 0:
         raise ValueError(f"invalid tone frequency {hz!r}: must be a number of Hz above 0")
     fields = _core.tone(_power_fields(spectrum), None if hz is None else float(hz), low, high,
-                        int(harmonics))
+                        int(harmonics), spectrum._core_level_fields())
     if "tone_hz" not in fields:
         raise NoToneError(fields["reason"])
     rows = np.zeros(len(fields["harmonic"]), dtype=[("harmonic", np.int64),

@@ -70,3 +70,22 @@ def analyzer_csv(tmp_path_factory):
         return (out.read_text() if out.exists() else None), lines
 
     return run
+
+
+# IEC 61672-1 Annex E: the A and C weightings in closed form, normalised at 1 kHz.
+def a_weighting_db(f):
+    f1, f2, f3, f4 = 20.598997, 107.65265, 737.86223, 12194.217
+
+    def raw(f):
+        f2_ = f * f
+        return 20 * np.log10(f4**2 * f2_**2 / ((f2_ + f1**2) * np.sqrt(f2_ + f2**2) *
+                                               np.sqrt(f2_ + f3**2) * (f2_ + f4**2)))
+    return raw(f) - raw(1000.0)
+
+
+def c_weighting_db(f):
+    f1, f4 = 20.598997, 12194.217
+
+    def raw(f):
+        return 20 * np.log10(f4**2 * f**2 / ((f**2 + f1**2) * (f**2 + f4**2)))
+    return raw(f) - raw(1000.0)

@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import kestrava
-from conftest import run_analyzer, without_date, write_wav
+from conftest import a_weighting_db, c_weighting_db, run_analyzer, without_date, write_wav
 
 RATE = 22050
 FLOOR_DB = float(np.float32(-96.3296))
@@ -39,24 +39,6 @@ def lab(tmp_path_factory):
         take=write_wav(folder / "take.wav", RATE, tone(2500, 1000, 2.3, noise=300)),
         mic=str(mic),
     )
-
-
-def a_weighting_db(f):
-    f1, f2, f3, f4 = 20.598997, 107.65265, 737.86223, 12194.217
-
-    def raw(f):
-        f2_ = f * f
-        return 20 * np.log10(f4**2 * f2_**2 / ((f2_ + f1**2) * np.sqrt(f2_ + f2**2) *
-                                               np.sqrt(f2_ + f3**2) * (f2_ + f4**2)))
-    return raw(f) - raw(1000.0)
-
-
-def c_weighting_db(f):
-    f1, f4 = 20.598997, 12194.217
-
-    def raw(f):
-        return 20 * np.log10(f4**2 * f**2 / ((f**2 + f1**2) * (f**2 + f4**2)))
-    return raw(f) - raw(1000.0)
 
 
 def test_the_calibrator_reads_its_own_level_and_a_quieter_tone_its_level(lab, tmp_path):

@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import kestrava
-from conftest import run_analyzer, without_date, write_wav
+from conftest import a_weighting_db, c_weighting_db, run_analyzer, without_date, write_wav
 
 FULL_SCALE = 32768.0
 
@@ -234,15 +234,61 @@ def test_a_spectrum_read_from_a_csv_has_no_power_average(tmp_path):
         kestrava.read_csv(tmp_path / "a.csv").bands()
 
 
-# Its power sums are on the computed scale: a band or tone of other levels would read them
-# uncorrected, so it is refused rather than given in the wrong units.
-@pytest.mark.parametrize("levels", [dict(scale="dbfs"), dict(weighting="A")])
-def test_a_spectrum_on_other_levels_refuses_bands_and_tone(tmp_path, levels):
-    wav = write_wav(tmp_path / "a.wav", 22050, np.zeros(4096, np.int16) + 5)
-    spectrum = kestrava.analyze(wav, **levels)
-    for read in (lambda: spectrum.bands(3), lambda: spectrum.tone()):
-        with pytest.raises(ValueError, match="kestrava-analyze --bands and --tone"):
-            read()
+# The power sums are on the scale the levels were computed on: a band or a tone on other levels
+# corrects each bin onto them first, and a band read uncorrected is off by the coherent gain
+# (dBFS), the weighting or the calibration.
+@pytest.mark.parametrize("weighting, closed_form", [
+    ("Z", lambda f: 0.0), ("A", a_weighting_db), ("C", c_weighting_db)])
+def test_a_tone_reads_its_dbfs_level_weighted_in_its_band_and_tone(tmp_path, weighting,
+                                                                     closed_form):
+    rate, n, amplitude = 22050, 4096, 10000.0
+    samples, _, f0 = harmonic_tone(rate, n, 739.5, amplitude, [])  # 3981 Hz, between bins
+    wav = write_wav(tmp_path / "tone.wav", rate, samples)
+    spectrum = kestrava.analyze(wav, fft=n, scale="dbfs", weighting=weighting)
+    expected = 20 * np.log10(amplitude / FULL_SCALE) + closed_form(f0)
+    bands = spectrum.bands(3)
+    row = int(np.flatnonzero(bands.band == 6)[0])  # mid 3981 Hz
+    assert bands.level_db[row] == pytest.approx(expected, abs=0.1)
+    assert spectrum.tone().tone_db == pytest.approx(expected, abs=0.1)
+
+
+@pytest.mark.parametrize("options, keywords", [
+    (["--scale", "dbfs"], dict(scale="dbfs")),
+    (["--weighting", "A"], dict(weighting="A")),
+    (["--scale", "dbfs", "--weighting", "C"], dict(scale="dbfs", weighting="C")),
+    (["--calibration", "{cal}", "--mic-response", "{mic}", "--weighting", "A"],
+     dict(calibration="{cal}", mic_response="{mic}", weighting="A")),
+], ids=["dbfs", "A", "dbfs-C", "spl-mic-A"])
+def test_bands_and_tone_on_every_level_are_the_programs(tmp_path, options, keywords):
+    rate, n = 22050, 4096
+    files = dict(cal=str(tmp_path / "mic.cal"), mic=str(tmp_path / "mic.txt"))
+    calibrator = write_wav(tmp_path / "calibrator.wav", rate,
+                           harmonic_tone(rate, n, 1000 * n / rate, 10000.0, [])[0])
+    kestrava.calibrate(calibrator, 94).save(files["cal"])
+    (tmp_path / "mic.txt").write_text("20 -2.5\n1000 0.0\n10000 1.5\n")
+    samples, _, _ = harmonic_tone(rate, n, 93.37, 16000.0, [-40, -46], noise_rms=40)
+    wav = write_wav(tmp_path / "take.wav", rate, samples)
+    options = [option.format(**files) for option in options]
+    keywords = {key: value.format(**files) for key, value in keywords.items()}
+    bands_csv, tone_csv = tmp_path / "bands.csv", tmp_path / "tone.csv"
+    done = run_analyzer("--fft", n, *options, "--bands", 3, "--bands-csv", bands_csv, "--tone",
+                        "--tone-csv", tone_csv, "--csv", tmp_path / "spectrum.csv", wav)
+    assert done.returncode == 0, done.stderr
+    spectrum = kestrava.analyze(wav, fft=n, **keywords)
+    bands, tone = spectrum.bands(3), spectrum.tone()
+    assert without_date(bands.csv()) == without_date(bands_csv.read_text())
+    assert without_date(tone.csv()) == without_date(tone_csv.read_text())
+    np.testing.assert_array_equal(table(bands_csv.read_text())["level_db"], bands.level_db)
+    # Partials summed (on a cluster) keep the newest slice and the peak trace as computed: their
+    # bands are the batch's, the power average's within the last bits of its sums.
+    other = write_wav(tmp_path / "other.wav", rate, harmonic_tone(rate, n, 93.37, 9000.0, [-30],
+                                                                 noise_rms=80, seed=2)[0])
+    batch = kestrava.analyze([wav, other], fft=n, **keywords).bands(3)
+    summed = sum(kestrava.partial(path, fft=n, **keywords) for path in (wav, other))
+    merged = summed.spectrum().bands(3)
+    np.testing.assert_array_equal(merged.free_run_db, batch.free_run_db)
+    np.testing.assert_array_equal(merged.peak_db, batch.peak_db)
+    np.testing.assert_allclose(merged.level_db, batch.level_db, rtol=0, atol=1e-9)
 
 
 @pytest.mark.parametrize("call, message", [
