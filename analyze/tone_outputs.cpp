@@ -12,7 +12,8 @@ const std::vector<ToneHeaderLine>& Definitions() {
   static const std::vector<ToneHeaderLine> definitions = {
       {"fundamental_definition",
        "the strongest bin of tone_band_hz (or within 1/3 octave of the frequency "
-       "asked), refined between bins by the window's lobe shape; a level is the power of its "
+       "asked), refined between bins by the window's lobe shape with the weighting and "
+       "microphone response divided out; a level is the power of its "
        "main lobe's bins over the window's equivalent noise bandwidth, read from the power "
        "average on the levels' scale"},
       {"thd_definition",
@@ -37,7 +38,7 @@ ToneReadoutResult ReadBatchTone(const ReadoutLevels& levels, const LevelSettings
   const ReadoutPowersResult read = ReadoutPowersOf(levels, settings);
   if (!read.powers) return {std::nullopt, read.refusal};
   const double binHz = static_cast<double>(levels.sampleRateHz) / levels.fftSize;
-  return ReadTone({read.powers->average, binHz}, read.powers->window, options);
+  return ReadTone({read.powers->average, binHz, read.powers->gain}, read.powers->window, options);
 }
 
 std::vector<ToneHeaderLine> ToneCsvLines(const ToneReadoutResult& result) {

@@ -101,9 +101,15 @@ std::vector<float> CorrectedLevelsDb(const LevelCorrection& correction,
 }
 
 void CorrectPowers(const LevelCorrection& correction, std::span<double> powers) {
-  for (size_t k = 0; k < powers.size() && k < correction.addDb.size(); ++k)
-    powers[k] *= std::pow(10.0, correction.addDb[k] / 10);
+  const std::vector<double> gains = PowerGains(correction);
+  for (size_t k = 0; k < powers.size() && k < gains.size(); ++k) powers[k] *= gains[k];
   if (correction.silencesZeroHz && !powers.empty()) powers[0] = 0;
+}
+
+std::vector<double> PowerGains(const LevelCorrection& correction) {
+  std::vector<double> gains(correction.addDb.size());
+  for (size_t k = 0; k < gains.size(); ++k) gains[k] = std::pow(10.0, correction.addDb[k] / 10);
+  return gains;
 }
 
 double SilentAverageDb(int32_t sliceCount) {

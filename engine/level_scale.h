@@ -77,6 +77,9 @@ std::vector<float> CorrectedLevelsDb(const LevelCorrection& correction,
 // holds none.
 void CorrectPowers(const LevelCorrection& correction, std::span<double> powers);
 
+// The factor 10^(addDb/10) CorrectPowers multiplies each bin's power by, N/2 of them.
+std::vector<double> PowerGains(const LevelCorrection& correction);
+
 // The long-term average a bin reads that was silent (FloorDb) in every slice folded since the
 // average restarted at EmptyLevelDb, with SliceCount = sliceCount (the empty level counts as
 // one): to the bit what FoldIntoAverage leaves there.

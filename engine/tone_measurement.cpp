@@ -37,6 +37,8 @@ void CheckWindowMatches(const PowerSpectrumView& spectrum, const WindowPropertie
   if (window.lobeShape.size() != LobeShapeStepsPerBin + 1 ||
       spectrum.binPower.size() != static_cast<size_t>(window.length / 2))
     throw std::invalid_argument("window properties that are not those of the spectrum's window");
+  if (!spectrum.binGain.empty() && spectrum.binGain.size() != spectrum.binPower.size())
+    throw std::invalid_argument("bin gains that are not one a bin of the spectrum");
 }
 
 std::string HzText(double hz) { return DecimalText(hz, 1) + " Hz"; }
@@ -128,7 +130,11 @@ MeasuredTone MeasureToneAtBin(const PowerSpectrumView& spectrum, const WindowPro
   if (!ToneLobeFits(spectrum, window, peakBin))
     throw std::invalid_argument("the tone's main lobe does not lie within the spectrum");
   const auto power = [&](int bin) { return spectrum.binPower[static_cast<size_t>(bin)]; };
-  const double peak = power(peakBin), below = power(peakBin - 1), above = power(peakBin + 1);
+  const auto shape = [&](int bin) {
+    return spectrum.binGain.empty() ? power(bin)
+                                    : power(bin) / spectrum.binGain[static_cast<size_t>(bin)];
+  };
+  const double peak = shape(peakBin), below = shape(peakBin - 1), above = shape(peakBin + 1);
   const double neighbour = std::max(below, above);
   const double offset = peak > 0 ? OffsetForNeighbourRatio(window, neighbour / peak) : 0.0;
   MeasuredTone tone;

@@ -15,9 +15,14 @@
 // The power of bins 0 .. N/2 - 1 on the caller's scale (10^(level/10) of a level in dB, or a
 // power average), and the bin spacing, sample rate / N (> 0; the searches throw
 // std::invalid_argument otherwise).
+// Unless empty, binGain holds each bin's power gain from the levels' corrections (a weighting,
+// a microphone response): the tone's frequency is read from the lobe with the gains divided
+// out, since their tilt across the lobe would move it (A-weighting moved a 250 Hz tone at
+// N = 1024 to 256 Hz); its level is the corrected one.
 struct PowerSpectrumView {
   std::span<const double> binPower;
   double binHz = 0;
+  std::span<const double> binGain = {};
 };
 
 struct MeasuredTone {

@@ -22,9 +22,9 @@
 // amplitude ratio (10 log10 of the power ratio). A zero power gives an infinite dB value
 // (THD with K = 1 is -inf dB).
 // A front end computes WindowPropertiesOf(type, N) once per window and size, then per readout
-// calls ReadTone({powers, sampleRate / N}, properties, options) with the powers on the scale
-// it shows (PowerFromLevelsDb of levels in dB, or a power average; divided by the coherent
-// gain squared for dBFS from the file scale).
+// calls ReadTone({powers, sampleRate / N, gains}, properties, options) with the powers on the
+// scale it shows (PowerFromLevelsDb of levels in dB, or a power average; divided by the
+// coherent gain squared for dBFS from the file scale) and the corrections' PowerGains.
 #include <optional>
 #include <string>
 #include <vector>

@@ -47,6 +47,24 @@ TEST_P(LoneTone, FrequencyAndLevelWhereverItLiesBetweenBins) {
 INSTANTIATE_TEST_SUITE_P(AllTypes, LoneTone, ::testing::ValuesIn(AllWindows),
                          [](const auto& info) { return IdOf(info.param); });
 
+// A correction that tilts the lobe (A-weighting rises about 2 dB a bin near 250 Hz at N = 1024)
+// leaves the frequency where it is once its gains are given, and the level is the corrected
+// one: the tilt's gain at the tone, within the lobe's spread of it.
+TEST(MeasureToneAtBin, ReadsTheFrequencyThroughTheGainsOfATilt) {
+  const auto window = WindowPropertiesOf(WindowType::Hanning, 1024);
+  for (double at : {5.8, 6.0, 6.3}) {
+    TestSignal signal{WindowType::Hanning, 1024, 44100, {{at, 10000}}};
+    std::vector<double> power = PowerSpectrumOf(signal), gains(power.size());
+    for (size_t k = 0; k < power.size(); ++k) {
+      gains[k] = std::pow(10.0, 0.2 * (static_cast<double>(k) - at));  // +2 dB a bin, 0 at the tone
+      power[k] *= gains[k];
+    }
+    const auto tone = MeasureToneAtBin({power, BinHz(signal), gains}, window, 6);
+    EXPECT_NEAR(tone.frequencyHz / BinHz(signal), at, 0.002) << at;
+    EXPECT_NEAR(tone.levelDb, 80.0, 0.3) << at;
+  }
+}
+
 // Noise alone, one slice or a power average, never gives a tone, and says why.
 TEST(FindToneNear, NoToneInNoiseAloneUnderAnyWindow) {
   for (WindowType type : AllWindows) {

@@ -252,6 +252,22 @@ def test_a_tone_reads_its_dbfs_level_weighted_in_its_band_and_tone(tmp_path, wei
     assert spectrum.tone().tone_db == pytest.approx(expected, abs=0.1)
 
 
+# Near 250 Hz at N = 1024 the A weighting rises about 2 dB a bin across the tone's lobe; the
+# frequency stays the tone's, and the weighting moves the harmonic's level relative to the
+# fundamental by its own difference between them.
+def test_a_weighted_low_tone_keeps_its_frequency_and_harmonic(tmp_path):
+    rate, n = 44100, 1024
+    samples, _, f0 = harmonic_tone(rate, n, 5.8, 16000.0, [-40])  # 249.8 Hz
+    wav = write_wav(tmp_path / "low.wav", rate, samples)
+    tones = {weighting: kestrava.analyze(wav, fft=n, scale="dbfs", weighting=weighting).tone()
+             for weighting in ("Z", "A", "C")}
+    for weighting, closed_form in (("A", a_weighting_db), ("C", c_weighting_db)):
+        tone = tones[weighting]
+        assert abs(tone.tone_hz - f0) < 0.05 * rate / n, weighting
+        moved = tone.harmonics["relative_db"][0] - tones["Z"].harmonics["relative_db"][0]
+        assert moved == pytest.approx(closed_form(2 * f0) - closed_form(f0), abs=0.1), weighting
+
+
 @pytest.mark.parametrize("options, keywords", [
     (["--scale", "dbfs"], dict(scale="dbfs")),
     (["--weighting", "A"], dict(weighting="A")),
