@@ -35,7 +35,7 @@ ReadoutPowersResult ReadoutPowersOf(const ReadoutLevels& levels, const LevelSett
   for (double& power : powers.average) power /= static_cast<double>(levels.powerSlices);
   for (auto* column : {&powers.freeRun, &powers.average, &powers.peak})
     CorrectPowers(correction, *column);
-  powers.gain = PowerGains(correction);
+  powers.gain = correction.powerGain;
   return {std::move(powers), {}};
 }
 

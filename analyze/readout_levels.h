@@ -31,7 +31,7 @@ struct ReadoutPowers {
   std::vector<double> freeRun;  // from the newest slice's levels
   std::vector<double> average;  // the power average: sums / slices
   std::vector<double> peak;     // from the peak trace's levels
-  std::vector<double> gain;     // each bin's power gain from the corrections (PowerGains)
+  std::vector<double> gain;     // each bin's power gain from the corrections (powerGain)
 };
 
 // The powers, or when they cannot be read, the reason in one plain sentence: settings the

@@ -85,6 +85,7 @@ LevelCorrection LevelCorrectionFor(const LevelSettings& settings, const LevelBas
     const double weight = WeightingGainDb(settings.weighting, hz);
     if (std::isfinite(weight)) add += weight;
     correction.addDb[static_cast<size_t>(k)] = add;
+    correction.powerGain.push_back(std::pow(10.0, add / 10));
   }
   correction.silencesZeroHz = settings.weighting != Weighting::Z;
   return correction;
@@ -101,15 +102,9 @@ std::vector<float> CorrectedLevelsDb(const LevelCorrection& correction,
 }
 
 void CorrectPowers(const LevelCorrection& correction, std::span<double> powers) {
-  const std::vector<double> gains = PowerGains(correction);
+  const std::vector<double>& gains = correction.powerGain;
   for (size_t k = 0; k < powers.size() && k < gains.size(); ++k) powers[k] *= gains[k];
   if (correction.silencesZeroHz && !powers.empty()) powers[0] = 0;
-}
-
-std::vector<double> PowerGains(const LevelCorrection& correction) {
-  std::vector<double> gains(correction.addDb.size());
-  for (size_t k = 0; k < gains.size(); ++k) gains[k] = std::pow(10.0, correction.addDb[k] / 10);
-  return gains;
 }
 
 double SilentAverageDb(int32_t sliceCount) {

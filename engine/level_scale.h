@@ -54,8 +54,9 @@ std::string LevelSettingsRefusal(const LevelSettings& settings, int32_t sampleRa
 // The correction of each bin: a level on the chosen scale is levelDb + addDb[k], except at 0 Hz
 // when the weighting silences it.
 struct LevelCorrection {
-  std::vector<double> addDb;    // N/2 finite values; at a silenced bin 0, without the weighting
-  bool silencesZeroHz = false;  // A or C weighting: bin 0 reads its column's silent-bin level
+  std::vector<double> addDb;      // N/2 finite values; at a silenced bin 0, without the weighting
+  std::vector<double> powerGain;  // 10^(addDb/10), the factor CorrectPowers multiplies by
+  bool silencesZeroHz = false;    // A or C weighting: bin 0 reads its column's silent-bin level
 };
 
 // The settings must pass LevelSettingsRefusal at basis.sampleRateHz; std::invalid_argument
@@ -76,9 +77,6 @@ std::vector<float> CorrectedLevelsDb(const LevelCorrection& correction,
 // Linear powers on the chosen scale: each multiplied by 10^(addDb/10), and a silenced bin 0
 // holds none.
 void CorrectPowers(const LevelCorrection& correction, std::span<double> powers);
-
-// The factor 10^(addDb/10) CorrectPowers multiplies each bin's power by, N/2 of them.
-std::vector<double> PowerGains(const LevelCorrection& correction);
 
 // The long-term average a bin reads that was silent (FloorDb) in every slice folded since the
 // average restarted at EmptyLevelDb, with SliceCount = sliceCount (the empty level counts as

@@ -53,11 +53,13 @@ class SliceLevelThreads {
   };
   // Reads the samples of the whole slices from firstSlice (of the file's, counted from 0) on
   // into samples, from any thread; returns the whole slices read, fewer at the end of the data.
-  using ReadSlices = std::function<int(uint64_t firstSlice, std::span<int16_t> samples)>;
+  template <class Sample>
+  using SliceReader = std::function<int(uint64_t firstSlice, std::span<Sample> samples)>;
+  using ReadSlices = SliceReader<int16_t>;
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                     Fold fold, ReadSlices read = {}, SampleType sampleType = SampleType::Int16);
   // The same with the threads reading floats on the 16-bit full scale (SampleType::Float).
-  using ReadFloatSlices = std::function<int(uint64_t firstSlice, std::span<float> samples)>;
+  using ReadFloatSlices = SliceReader<float>;
   SliceLevelThreads(int threads, int n, const float* windowCoef, float ampScale, int slicesPerChunk,
                     Fold fold, ReadFloatSlices read);
   // Ends the workers once each has finished the chunk it computes.

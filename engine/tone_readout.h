@@ -24,7 +24,7 @@
 // A front end computes WindowPropertiesOf(type, N) once per window and size, then per readout
 // calls ReadTone({powers, sampleRate / N, gains}, properties, options) with the powers on the
 // scale it shows (PowerFromLevelsDb of levels in dB, or a power average; divided by the
-// coherent gain squared for dBFS from the file scale) and the corrections' PowerGains.
+// coherent gain squared for dBFS from the file scale) and the correction's powerGain.
 #include <optional>
 #include <string>
 #include <vector>

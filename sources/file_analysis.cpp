@@ -68,9 +68,7 @@ class SlicesAtFrames {
     if (!got.fault.empty()) Note(firstSlice, got.fault);
     return static_cast<int>(got.frames / m_n);
   }
-  using Read = std::conditional_t<std::is_same_v<Sample, float>, SliceLevelThreads::ReadFloatSlices,
-                                  SliceLevelThreads::ReadSlices>;
-  Read Reader() {
+  SliceLevelThreads::SliceReader<Sample> Reader() {
     return [this](uint64_t firstSlice, std::span<Sample> samples) {
       return ReadAt(firstSlice, samples);
     };

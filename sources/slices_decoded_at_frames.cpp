@@ -30,7 +30,7 @@ int SlicesDecodedAtFrames<Sample>::ReadAt(uint64_t firstSlice, std::span<Sample>
 }
 
 template <class Sample>
-typename SlicesDecodedAtFrames<Sample>::Read SlicesDecodedAtFrames<Sample>::Reader() {
+SliceLevelThreads::SliceReader<Sample> SlicesDecodedAtFrames<Sample>::Reader() {
   return [this](uint64_t firstSlice, std::span<Sample> samples) {
     return ReadAt(firstSlice, samples);
   };

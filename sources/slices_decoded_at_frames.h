@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 #include "slice_level_threads.h"
@@ -31,9 +30,7 @@ class SlicesDecodedAtFrames {
   // The whole slices decoded from firstSlice on into samples, from any thread; fewer when the
   // read came short, which marks Failed.
   int ReadAt(uint64_t firstSlice, std::span<Sample> samples);
-  using Read = std::conditional_t<std::is_same_v<Sample, float>, SliceLevelThreads::ReadFloatSlices,
-                                  SliceLevelThreads::ReadSlices>;
-  Read Reader();
+  SliceLevelThreads::SliceReader<Sample> Reader();
   bool Failed() const { return m_failed.load(); }
 
  private:

@@ -159,9 +159,9 @@ void Base::UpdateToneReadout() {
     const std::vector<double> powers = newest ? CorrectedSlicePowers(m_state.RealOut, correction)
                                               : CorrectedMeanPowers(m_state.Power, correction);
     const WindowProperties& window = m_windowCache.For(m_state.Window, m_state.WindowSize);
-    const std::vector<double> gains = PowerGains(correction);
-    m_tone = ReadTone({powers, double(m_state.SampleRate) / m_state.WindowSize, gains}, window,
-                      ToneReadoutOptions{});
+    m_tone =
+        ReadTone({powers, double(m_state.SampleRate) / m_state.WindowSize, correction.powerGain},
+                 window, ToneReadoutOptions{});
   }
   emit MeasureChanged();
 }
